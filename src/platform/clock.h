@@ -1,0 +1,30 @@
+// The host clock: the time of day with hundredths, the date, and a steady
+// count of milliseconds for timed waits.
+#pragma once
+
+#include <cstdint>
+
+namespace osplotm::platform {
+
+struct LocalTime {
+  int year;        // 4 digits
+  int month;       // 1 to 12
+  int day;         // 1 to 31
+  int hour;        // 0 to 23
+  int minute;      // 0 to 59
+  int second;      // 0 to 59
+  int hundredths;  // 0 to 99
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime local_time() = 0;
+  virtual std::int64_t steady_milliseconds() = 0;
+};
+
+// The program-wide clock: the host's unless a test installed another.
+Clock& clock();
+void set_clock(Clock* replacement);  // nullptr restores the host's
+
+}  // namespace osplotm::platform
