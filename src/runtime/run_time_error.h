@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 namespace osplotm {
@@ -11,7 +10,21 @@ namespace osplotm {
 // Where a failing call stands in the program. Every public operation that can
 // fail takes one as its last argument, defaulted to its caller's position, so
 // that the report names the call that failed rather than the run-time code.
-using Where = std::source_location;
+// (Like std::source_location, which not every compiler we build with has.)
+class Where {
+ public:
+  static constexpr Where current(const char* file = __builtin_FILE(),
+                                 unsigned line = __builtin_LINE()) {
+    return Where(file, line);
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr unsigned line() const { return line_; }
+
+ private:
+  constexpr Where(const char* file, unsigned line) : file_(file), line_(line) {}
+  const char* file_;
+  unsigned line_;
+};
 
 // The location as the report prints it: four upper-case hexadecimal digits
 // naming the source file, ":", four naming the line ("1A2B:0042").
