@@ -1,0 +1,95 @@
+#include "split/splitter.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "panel/chart.h"
+#include "panel/spinner.h"
+#include "run/program_state.h"
+#include "runtime/text.h"
+#include "runtime/text_channel.h"
+#include "split/file_field.h"
+
+namespace osplotm {
+namespace {
+
+constexpr int source_channel = 1;
+constexpr int output_channel = 2;
+
+// A screen begins with a line holding the first code and ends with a line
+// holding the second; both count only in capitals, anywhere in the line.
+constexpr std::string_view clear_screen_code = "@CLS@";
+constexpr std::string_view pause_code = "@PAUSE@";
+
+// The number of source lines that hold "@CLS@". The count stops at the
+// largest screen number there is: more screens than that could never be
+// written anyway (the hundredth name is refused), and a count that wrapped
+// round to a negative number would end the run as if nothing were there.
+std::int16_t count_screens() {
+  open_input(state.source_path, source_channel);
+  std::int16_t screen_count = 0;
+  while (!at_end(source_channel)) {
+    const Text current_line = read_line(source_channel);
+    if (contains(current_line, clear_screen_code) &&
+        screen_count < std::numeric_limits<std::int16_t>::max()) {
+      ++screen_count;
+    }
+  }
+  close_all();
+  return screen_count;
+}
+
+// "OSPLOT" + the bare digits of the screen number + ".BBS".
+Text output_file_name(std::int16_t screen_number) {
+  const Text digits = trim_left(trim_right(number_text(screen_number)));
+  return concat(concat("OSPLOT", digits), ".BBS");
+}
+
+// What follows the last "\" of the path.
+Text name_after_last_backslash(std::string_view path) {
+  const auto backslash = path.find_last_of('\\');
+  return Text(backslash == std::string_view::npos ? path : path.substr(backslash + 1));
+}
+
+// Copies source lines into the open output file up to and including the next
+// pause line, which closes it. When the source runs out first, the output
+// channel stays open.
+void copy_screen() {
+  while (!at_end(source_channel)) {
+    const Text current_line = read_line(source_channel);
+    write_line(output_channel, current_line);
+    spinner_step();
+    if (contains(current_line, pause_code)) {
+      close(output_channel);
+      return;
+    }
+    chart_step();
+    idle_delay();
+  }
+}
+
+}  // namespace
+
+void split_display_file() {
+  const std::int16_t screen_count = count_screens();
+
+  state.chart_preset = 1;
+  open_input(state.source_path, source_channel);
+  for (std::int16_t screen_number = 1; screen_number <= screen_count; ++screen_number) {
+    const Text output_path = concat(state.output_dir, output_file_name(screen_number));
+    const Text shown_name = name_after_last_backslash(output_path);
+    show_in_file_field(upper_case(shown_name));
+    open_output(output_path, output_channel);
+    copy_screen();
+  }
+  close_all();
+}
+
+void idle_delay() {
+  // volatile: every one of the increments is made, whatever the optimiser
+  // thinks of a loop without effect.
+  volatile std::int16_t counter = 0;
+  while (counter != 20000) counter = static_cast<std::int16_t>(counter + 1);
+}
+
+}  // namespace osplotm
