@@ -40,8 +40,16 @@ class Console {
   bool cursor_visible() const { return cursor_visible_; }
   std::uint8_t attribute() const { return attribute_; }
 
+  // Bit r - 1 is set when row r changed since the last clear_changed_rows().
+  std::uint32_t changed_rows() const { return changed_rows_; }
+  void clear_changed_rows() { changed_rows_ = 0; }
+
  private:
+  void line_end();
+  void scroll_text_area();
+
   std::array<std::array<Cell, columns>, rows> cells_{};
+  std::uint32_t changed_rows_ = 0;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = false;
@@ -50,6 +58,8 @@ class Console {
 
 // The program-wide console.
 Console& console();
+// Makes the program-wide console a fresh one, as at the start of a run.
+void reset_console();
 
 // The console operations as the drawing code calls them, on console().
 inline void clear_screen() {
