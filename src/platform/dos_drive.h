@@ -1,0 +1,51 @@
+// How the DOS drives map onto the host. C: is the only drive and the current
+// one; it is the host root "/", and its current directory is the host working
+// directory. A full path is found on the host component by component, each
+// spelled as the host spells it: a name as written wins, otherwise the first
+// name in byte order that differs from it only in the case of a to z.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "runtime/run_time_error.h"
+
+namespace osplotm::platform {
+
+inline constexpr char current_drive = 'C';
+
+// Whether the drive of this (upper-case) letter exists.
+bool drive_exists(char letter);
+
+// The current directory of drive C: as DOS spells it, without a leading "\":
+// host /home/sysop/bbs gives HOME\SYSOP\BBS, the root "". Error 68 when the
+// host cannot tell it (the working directory was removed, say).
+std::string current_directory(const Where& where = Where::current());
+
+// An entry of a host directory and what it names.
+struct HostEntry {
+  std::string path;
+  EntryStatus status;
+};
+
+// The host directory that the directory part of a full path names, such as
+// "C:\WC\" (separators "\" or "/"); nullopt when one of its components does
+// not exist, is no directory or holds a wildcard.
+std::optional<std::string> host_directory(std::string_view full_directory,
+                                          const Where& where = Where::current());
+
+// The entry of host `directory` that the (upper-case) DOS name names, or
+// nullopt.
+std::optional<HostEntry> find_host_entry(const std::string& directory, std::string_view dos_name,
+                                         const Where& where = Where::current());
+
+// The names in host `directory`, in byte order.
+std::vector<std::string> sorted_names(const std::string& directory,
+                                      const Where& where = Where::current());
+
+std::string host_path(const std::string& directory, std::string_view name);
+
+}  // namespace osplotm::platform

@@ -1,0 +1,72 @@
+// The host's file system as the run-time sees it: plain files and
+// directories named by host paths, opened, read, written and removed. Every
+// call reports the host's failure as its errno value, 0 for success; what a
+// failure means to the program is decided above this seam (host_errors.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace osplotm::platform {
+
+// An errno value; 0 when the call succeeded.
+using HostError = int;
+
+enum class EntryKind { regular, directory, device, other };
+
+// What tells two names of one file apart from two files: the host's device
+// and inode numbers.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct EntryStatus {
+  EntryKind kind = EntryKind::other;
+  bool writable = false;  // some write permission bit (user, group or other) is set
+  FileIdentity identity;
+  std::int64_t size = 0;
+};
+
+enum class OpenMode {
+  read,               // an existing file, for reading only
+  write,              // an existing file, for writing only
+  read_write,         // an existing file, for reading and writing
+  truncate_write,     // an existing file, emptied, for writing only
+  create_write,       // a new file, for writing only
+  create_read_write,  // a new file, for reading and writing
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The absolute host path of the working directory.
+  virtual HostError working_directory(std::string& path) = 0;
+  // The names in a directory, "." and ".." left out, in no particular order.
+  virtual HostError list_directory(const std::string& directory,
+                                   std::vector<std::string>& names) = 0;
+  // What a path names; symbolic links are followed.
+  virtual HostError status(const std::string& path, EntryStatus& status) = 0;
+
+  virtual HostError open(const std::string& path, OpenMode mode, int& handle) = 0;
+  virtual HostError file_status(int handle, EntryStatus& status) = 0;
+  // Up to `count` bytes from the file position; `got` 0 at the end of the file.
+  virtual HostError read(int handle, char* into, std::size_t count, std::size_t& got) = 0;
+  // `taken` below `count` without an error means the file took no more.
+  virtual HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) = 0;
+  virtual HostError seek(int handle, std::int64_t position) = 0;
+  // The handle is gone afterwards, whatever the result.
+  virtual HostError close(int handle) = 0;
+
+  virtual HostError remove(const std::string& path) = 0;
+};
+
+// The program-wide file system: the host's unless a test installed another.
+FileSystem& file_system();
+void set_file_system(FileSystem* replacement);  // nullptr restores the host's
+
+}  // namespace osplotm::platform

@@ -1,0 +1,179 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace osplotm::platform {
+
+namespace {
+
+EntryStatus entry_status(const struct stat& info) {
+  EntryStatus status;
+  if (S_ISREG(info.st_mode)) {
+    status.kind = EntryKind::regular;
+  } else if (S_ISDIR(info.st_mode)) {
+    status.kind = EntryKind::directory;
+  } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    status.kind = EntryKind::device;
+  }
+  status.writable = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  status.identity = {static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino)};
+  status.size = static_cast<std::int64_t>(info.st_size);
+  return status;
+}
+
+int open_flags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::read:
+      return O_RDONLY;
+    case OpenMode::write:
+      return O_WRONLY;
+    case OpenMode::read_write:
+      return O_RDWR;
+    case OpenMode::truncate_write:
+      return O_WRONLY | O_TRUNC;
+    case OpenMode::create_write:
+      return O_WRONLY | O_CREAT | O_EXCL;
+    case OpenMode::create_read_write:
+      return O_RDWR | O_CREAT | O_EXCL;
+  }
+  return O_RDONLY;
+}
+
+}  // namespace
+
+HostError PosixFileSystem::working_directory(std::string& path) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      path.assign(buffer.c_str());
+      return 0;
+    }
+    if (errno != ERANGE) return errno;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+HostError PosixFileSystem::list_directory(const std::string& directory,
+                                          std::vector<std::string>& names) {
+  DIR* stream = ::opendir(directory.c_str());
+  if (stream == nullptr) return errno;
+  names.clear();
+  HostError failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(stream);
+    if (entry == nullptr) {
+      failure = errno;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(stream);
+  return failure;
+}
+
+HostError PosixFileSystem::status(const std::string& path, EntryStatus& status) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  status = entry_status(info);
+  return 0;
+}
+
+HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& handle) {
+  const int descriptor = ::open(path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+  if (descriptor < 0) return errno;
+  if (mode == OpenMode::read) {
+    try {
+      read_ahead_[descriptor].block.reset(new char[read_ahead_size]);
+    } catch (const std::bad_alloc&) {
+      read_ahead_.erase(descriptor);
+      ::close(descriptor);
+      return ENOMEM;
+    }
+  }
+  handle = descriptor;
+  return 0;
+}
+
+HostError PosixFileSystem::file_status(int handle, EntryStatus& status) {
+  struct stat info;
+  if (::fstat(handle, &info) != 0) return errno;
+  status = entry_status(info);
+  return 0;
+}
+
+HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::size_t& got) {
+  got = 0;
+  const auto ahead = read_ahead_.find(handle);
+  if (ahead == read_ahead_.end()) {
+    for (;;) {
+      const ssize_t n = ::read(handle, into, count);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return 0;
+      }
+      if (errno != EINTR) return errno;
+    }
+  }
+  ReadAhead& block = ahead->second;
+  if (block.begin == block.end) {
+    for (;;) {
+      const ssize_t n = ::read(handle, block.block.get(), read_ahead_size);
+      if (n >= 0) {
+        block.begin = 0;
+        block.end = static_cast<std::size_t>(n);
+        break;
+      }
+      if (errno != EINTR) return errno;
+    }
+  }
+  got = std::min(count, block.end - block.begin);
+  std::memcpy(into, block.block.get() + block.begin, got);
+  block.begin += got;
+  return 0;
+}
+
+HostError PosixFileSystem::write(int handle, const char* bytes, std::size_t count,
+                                 std::size_t& taken) {
+  taken = 0;
+  while (taken < count) {
+    const ssize_t n = ::write(handle, bytes + taken, count - taken);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    taken += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+HostError PosixFileSystem::seek(int handle, std::int64_t position) {
+  const auto ahead = read_ahead_.find(handle);
+  if (ahead != read_ahead_.end()) ahead->second.begin = ahead->second.end = 0;
+  if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return errno;
+  return 0;
+}
+
+HostError PosixFileSystem::close(int handle) {
+  read_ahead_.erase(handle);
+  // The descriptor is released even when close reports a failure, so it is
+  // never closed twice.
+  return ::close(handle) == 0 ? 0 : errno;
+}
+
+HostError PosixFileSystem::remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace osplotm::platform

@@ -1,0 +1,148 @@
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+
+namespace osplotm::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFiles : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  std::string read_all(int handle, std::size_t step) {
+    std::string bytes;
+    std::vector<char> block(step);
+    for (;;) {
+      std::size_t got = 0;
+      EXPECT_EQ(host.read(handle, block.data(), step, got), 0);
+      if (got == 0) return bytes;
+      bytes.append(block.data(), got);
+    }
+  }
+
+  testing::ScratchDir dir;
+  PosixFileSystem host;
+};
+
+std::string varied_bytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
+  return bytes;
+}
+
+TEST_F(PosixFiles, ReadingAheadHandsOutTheFileAsItIs) {
+  const std::string bytes = varied_bytes(3 * PosixFileSystem::read_ahead_size + 1234);
+  dir.write("DATA", bytes);
+  for (const std::size_t step :
+       {std::size_t{512}, std::size_t{1}, std::size_t{1000}, std::size_t{200000}}) {
+    int handle = -1;
+    ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
+    EXPECT_EQ(read_all(handle, step), bytes) << step;
+    EXPECT_EQ(host.close(handle), 0);
+  }
+}
+
+TEST_F(PosixFiles, SeekingDropsWhatWasReadAhead) {
+  const std::string bytes = varied_bytes(100000);
+  dir.write("DATA", bytes);
+  int handle = -1;
+  ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
+  char block[512];
+  std::size_t got = 0;
+  ASSERT_EQ(host.read(handle, block, sizeof block, got), 0);
+  ASSERT_EQ(host.seek(handle, 70000), 0);
+  EXPECT_EQ(read_all(handle, 512), bytes.substr(70000));
+  host.close(handle);
+}
+
+TEST_F(PosixFiles, WritesGoWhereTheFileStands) {
+  dir.write("LOG", "abcdefgh");
+  int handle = -1;
+  ASSERT_EQ(host.open(path("LOG"), OpenMode::read_write, handle), 0);
+  ASSERT_EQ(host.seek(handle, 3), 0);
+  std::size_t taken = 0;
+  EXPECT_EQ(host.write(handle, "XY", 2, taken), 0);
+  EXPECT_EQ(taken, 2u);
+  EntryStatus status;
+  EXPECT_EQ(host.file_status(handle, status), 0);
+  EXPECT_EQ(status.size, 8);
+  host.close(handle);
+  EXPECT_EQ(dir.read("LOG"), "abcXYfgh");
+}
+
+TEST_F(PosixFiles, OpenModes) {
+  dir.write("OLD", "old");
+  int handle = -1;
+  EXPECT_EQ(host.open(path("OLD"), OpenMode::create_write, handle), EEXIST);
+  EXPECT_EQ(host.open(path("NEW"), OpenMode::read, handle), ENOENT);
+  EXPECT_EQ(host.open(path("NEW"), OpenMode::create_read_write, handle), 0);
+  host.close(handle);
+  EXPECT_TRUE(dir.exists("NEW"));
+  EXPECT_EQ(host.open(path("OLD"), OpenMode::truncate_write, handle), 0);
+  host.close(handle);
+  EXPECT_EQ(dir.read("OLD"), "");
+}
+
+TEST_F(PosixFiles, StatusTellsKindsWriteBitsAndIdentity) {
+  dir.write("FILE", "12345");
+  fs::create_hard_link(dir / "FILE", dir / "LINK");
+  fs::create_directory(dir / "SUB");
+  EntryStatus file, link, sub, device;
+  ASSERT_EQ(host.status(path("FILE"), file), 0);
+  ASSERT_EQ(host.status(path("LINK"), link), 0);
+  ASSERT_EQ(host.status(path("SUB"), sub), 0);
+  ASSERT_EQ(host.status("/dev/null", device), 0);
+  EXPECT_EQ(file.kind, EntryKind::regular);
+  EXPECT_EQ(file.size, 5);
+  EXPECT_TRUE(file.writable);
+  EXPECT_EQ(file.identity, link.identity);
+  EXPECT_EQ(sub.kind, EntryKind::directory);
+  EXPECT_FALSE(sub.identity == file.identity);
+  EXPECT_EQ(device.kind, EntryKind::device);
+
+  fs::permissions(dir / "FILE", fs::perms::owner_read | fs::perms::others_read);
+  ASSERT_EQ(host.status(path("FILE"), file), 0);
+  EXPECT_FALSE(file.writable);
+  EXPECT_EQ(host.status(path("NONE"), file), ENOENT);
+  EXPECT_EQ(host.status(path("FILE/X"), file), ENOTDIR);
+}
+
+TEST_F(PosixFiles, ListsAndRemoves) {
+  dir.write("B", "");
+  dir.write("a", "");
+  std::vector<std::string> names;
+  ASSERT_EQ(host.list_directory(dir.path().string(), names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "a"}));
+  EXPECT_EQ(host.list_directory(path("NONE"), names), ENOENT);
+  EXPECT_EQ(host.remove(path("B")), 0);
+  EXPECT_EQ(host.remove(path("B")), ENOENT);
+}
+
+TEST_F(PosixFiles, DevFullTakesNothing) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  int handle = -1;
+  ASSERT_EQ(host.open("/dev/full", OpenMode::truncate_write, handle), 0);
+  std::size_t taken = 0;
+  EXPECT_EQ(host.write(handle, "x", 1, taken), ENOSPC);
+  host.close(handle);
+}
+
+TEST_F(PosixFiles, TheWorkingDirectoryIsAbsolute) {
+  testing::WorkingDirectory here(dir.path());
+  std::string working;
+  ASSERT_EQ(host.working_directory(working), 0);
+  EXPECT_EQ(fs::path(working), fs::canonical(dir.path()));
+}
+
+}  // namespace
+}  // namespace osplotm::platform
