@@ -10,6 +10,7 @@
 #include "panel/spinner.h"
 #include "run/program_state.h"
 #include "runtime/console.h"
+#include "split/file_field.h"
 
 namespace osplotm {
 namespace {
@@ -27,19 +28,12 @@ void show_a_run_in_progress() {
   set_start_state();
   draw_panel();
   state.chart_preset = 1;
-  auto show_file_name = [](const char* name) {
-    set_colour(15, 0);
-    place_cursor(6, 64, 0);
-    put_text("            ");
-    place_cursor(6, 64, 0);
-    put_text(name);
-  };
-  show_file_name("OSPLOT1.BBS");
+  show_in_file_field("OSPLOT1.BBS");
   for (int line = 1; line <= 4; ++line) {
     spinner_step();
     if (line < 4) chart_step();  // the fourth line ends the screen
   }
-  show_file_name("OSPLOT2.BBS");
+  show_in_file_field("OSPLOT2.BBS");
   for (int line = 1; line <= 2; ++line) {
     spinner_step();
     chart_step();
