@@ -1,0 +1,93 @@
+#include "runtime/directory_search.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_drive.h"
+#include "platform/host_errors.h"
+
+namespace osplotm {
+
+namespace {
+
+bool is_name_character(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= 0x20 && std::strchr("\"+,:;<=>[]|\\/*?.", c) == nullptr;
+}
+
+bool all_name_characters(std::string_view part) {
+  for (const char c : part) {
+    if (!is_name_character(c)) return false;
+  }
+  return true;
+}
+
+// A base or extension filled out to `width`, "*" turned into "?" to its end.
+std::string filled_part(std::string_view part, std::size_t width) {
+  std::string filled(width, ' ');
+  for (std::size_t i = 0; i < width && i < part.size(); ++i) {
+    if (part[i] == '*') {
+      std::fill(filled.begin() + static_cast<std::ptrdiff_t>(i), filled.end(), '?');
+      break;
+    }
+    filled[i] = part[i];
+  }
+  return filled;
+}
+
+// "GRAPH?.BBS" gives "GRAPH?  BBS".
+std::string eight_plus_three(std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  return filled_part(base, 8) + filled_part(extension, 3);
+}
+
+}  // namespace
+
+bool is_dos_name(std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  if (base.empty() || base.size() > 8 || !all_name_characters(base)) return false;
+  if (dot == std::string_view::npos) return true;
+  const std::string_view extension = name.substr(dot + 1);
+  return !extension.empty() && extension.size() <= 3 && all_name_characters(extension);
+}
+
+bool matches_pattern(std::string_view pattern, std::string_view name) {
+  const std::string wanted = eight_plus_three(pattern);
+  const std::string found = eight_plus_three(name);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (wanted[i] != '?' && wanted[i] != found[i]) return false;
+  }
+  return true;
+}
+
+std::vector<SearchMatch> search_directory(std::string_view full_pattern, SearchExtent extent,
+                                          const Where& where) {
+  std::vector<SearchMatch> matches;
+  const auto last_separator = full_pattern.find_last_of("\\/");
+  const std::string_view pattern = full_pattern.substr(last_separator + 1);
+  const auto directory =
+      platform::host_directory(full_pattern.substr(0, last_separator + 1), where);
+  if (!directory) return matches;
+
+  for (const std::string& host_name : platform::sorted_names(*directory, where)) {
+    if (host_name.front() == '.') continue;  // hidden
+    Text name = upper_case(host_name);
+    if (!is_dos_name(name) || !matches_pattern(pattern, name)) continue;
+    SearchMatch match{std::move(name), platform::host_path(*directory, host_name), {}};
+    const platform::HostError failure =
+        platform::file_system().status(match.host_path, match.status);
+    if (failure == ENOENT) continue;  // a link to nothing
+    if (failure != 0) raise_host_error(platform::HostOperation::look_up, failure, where);
+    if (match.status.kind != platform::EntryKind::regular) continue;
+    matches.push_back(std::move(match));
+    if (extent == SearchExtent::first_only) break;
+  }
+  return matches;
+}
+
+}  // namespace osplotm

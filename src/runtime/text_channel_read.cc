@@ -1,0 +1,119 @@
+// Reading an input channel: bytes are taken from the 512-byte buffer, which
+// is refilled from the file as it runs dry; a CR (or CR LF) ends a line, NUL
+// bytes are dropped and the data end at the first 0x1A.
+#include <new>
+
+#include "platform/file_system.h"
+#include "platform/host_errors.h"
+#include "runtime/channel_table.h"
+#include "runtime/text_channel.h"
+
+namespace osplotm {
+
+namespace {
+
+constexpr char cr = '\x0D';
+constexpr char lf = '\x0A';
+constexpr char nul = '\x00';
+constexpr char end_of_text = '\x1A';
+constexpr int no_byte = -1;
+
+bool is_plain(char c) {
+  return c != cr && c != lf && c != nul && c != end_of_text;
+}
+
+TextChannel& input_channel(int number, int error_for_writers, const Where& where) {
+  TextChannel* channel = find_channel(number);
+  if (channel == nullptr) raise_error(error::bad_file_name_or_number, where);
+  if (channel->mode != ChannelMode::input) raise_error(error_for_writers, where);
+  return *channel;
+}
+
+// The next byte, or no_byte once the data have ended.
+int take_byte(TextChannel& channel, const Where& where) {
+  if (channel.data_ended) return no_byte;
+  if (channel.read_pos == channel.buffer_fill) {
+    std::size_t got = 0;
+    const platform::HostError failure = platform::file_system().read(
+        channel.handle, channel.buffer.data(), TextChannel::buffer_size, got);
+    if (failure != 0) raise_host_error(platform::HostOperation::read, failure, where);
+    channel.buffer_fill = static_cast<std::uint16_t>(got);
+    channel.read_pos = 0;
+    if (got == 0) {
+      channel.data_ended = true;
+      return no_byte;
+    }
+  }
+  const char byte = channel.buffer[channel.read_pos++];
+  if (byte == end_of_text) {
+    --channel.read_pos;
+    channel.data_ended = true;
+    return no_byte;
+  }
+  return static_cast<unsigned char>(byte);
+}
+
+// Steps back over the byte taken last.
+void put_back(TextChannel& channel) {
+  --channel.read_pos;
+}
+
+// Takes the plain and NUL bytes that follow the one just taken in the
+// buffer, appending the plain ones to the line and dropping the NULs.
+void take_run(TextChannel& channel, Text& line) {
+  std::size_t start = channel.read_pos - 1u;
+  std::size_t end = start;
+  for (;;) {
+    while (end < channel.buffer_fill && is_plain(channel.buffer[end])) ++end;
+    line.append(channel.buffer.data() + start, end - start);
+    while (end < channel.buffer_fill && channel.buffer[end] == nul) ++end;
+    if (end == channel.buffer_fill || !is_plain(channel.buffer[end])) break;
+    start = end;
+  }
+  channel.read_pos = static_cast<std::uint16_t>(end);
+}
+
+Text collect_line(TextChannel& channel, int byte, const Where& where) {
+  Text line;
+  bool after_lf = false;  // the byte before this one was an LF
+  while (byte != no_byte) {
+    const char c = static_cast<char>(byte);
+    if (c == cr && !after_lf) {
+      const int next = take_byte(channel, where);
+      if (next != no_byte && static_cast<char>(next) != lf) put_back(channel);
+      break;
+    }
+    if (c == cr || c == lf) {
+      line += c;
+    } else {
+      take_run(channel, line);
+    }
+    after_lf = c == lf;
+    if (line.size() > max_text_length - 1) raise_error(error::illegal_function_call, where);
+    byte = take_byte(channel, where);
+  }
+  return line;
+}
+
+}  // namespace
+
+Text read_line(int channel_number, const Where& where) {
+  TextChannel& channel = input_channel(channel_number, error::input_past_end, where);
+  const int first = take_byte(channel, where);
+  if (first == no_byte) raise_error(error::input_past_end, where);
+  try {
+    return collect_line(channel, first, where);
+  } catch (const std::bad_alloc&) {
+    raise_error(error::out_of_string_space, where);
+  }
+}
+
+std::int16_t at_end(int channel_number, const Where& where) {
+  TextChannel& channel = input_channel(channel_number, error::bad_file_mode, where);
+  if (channel.data_ended) return -1;
+  if (take_byte(channel, where) == no_byte) return -1;
+  put_back(channel);
+  return 0;
+}
+
+}  // namespace osplotm
