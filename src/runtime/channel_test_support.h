@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "runtime/run_time_error.h"
 #include "runtime/text.h"
@@ -50,15 +51,18 @@ int error_in_child(Operation&& operation) {
   return code == 254 ? -1 : code;
 }
 
+// A test installs `faulty` to inject faults or count calls; it wraps the
+// host's file system and outlives the channels, which are closed first.
 class InScratchDirectory : public ::testing::Test {
  protected:
-  ~InScratchDirectory() override {
+  void TearDown() override {
     close_all_quietly();
     platform::set_file_system(nullptr);
   }
 
   ScratchDir dir;
   WorkingDirectory here{dir.path()};
+  platform::FaultyFileSystem faulty{platform::file_system()};
 };
 
 // Every line of the file `name` as read_line gives them, asking at_end first.

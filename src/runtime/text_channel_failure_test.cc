@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "platform/faulty_file_system.h"
@@ -137,6 +139,49 @@ TEST_F(HostFailures, ARemovedWorkingDirectoryMakesTheDriveUnavailable) {
   }
 }
 
+// Takes every byte of memory the process may still have; the blocks are
+// chained through their own first bytes and never given back (the child
+// that does this ends soon after).
+void exhaust_memory() {
+  std::size_t pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64 << 20);
+  const rlimit address_space{limit, limit};
+  if (pages == 0 || ::setrlimit(RLIMIT_AS, &address_space) != 0) ::_exit(253);
+  void* chain = nullptr;
+  for (const std::size_t size : {std::size_t{1} << 20, std::size_t{4096}, sizeof(void*) * 2}) {
+    while (void* block = ::operator new(size, std::nothrow)) {
+      *static_cast<void**>(block) = chain;
+      chain = block;
+    }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_space_is_ours = false;  // the sanitizer reserves it
+#else
+constexpr bool address_space_is_ours = true;
+#endif
+
+TEST_F(HostFailures, RunningOutOfMemory) {
+  if (!address_space_is_ours) GTEST_SKIP() << "cannot limit the address space here";
+  EXPECT_EQ(error_in_child([] {
+              exhaust_memory();
+              open_input("SOURCE.BBS", 1);
+            }),
+            error::out_of_memory);
+  dir.write("LONG.TXT", std::string(30000, 'x') + "\r\n");
+  EXPECT_EQ(error_in_child([] {
+              open_input("LONG.TXT", 1);
+              exhaust_memory();
+              read_line(1);
+            }),
+            error::out_of_string_space);
+}
+
 struct FaultCase {
   const char* what;
   FileSystemCall call;
@@ -178,15 +223,13 @@ TEST_F(HostFailures, InjectedFaultsMapOntoTheirErrors) {
       {"asking a file's length", file_status, EIO, input, error::device_io_error},
   };
   const int descriptors = open_descriptors();
+  platform::set_file_system(&faulty);
   for (const auto& c : cases) {
-    platform::FaultyFileSystem faulty(platform::file_system());
-    platform::set_file_system(&faulty);
     faulty.fail(c.call, c.host_error);
     EXPECT_EQ(error_of(c.operation), c.number) << c.what;
     EXPECT_TRUE(faulty.fault_met()) << c.what;
     EXPECT_FALSE(channel_is_open(1)) << c.what;
     EXPECT_EQ(open_descriptors(), descriptors) << c.what << ": a handle was left open";
-    platform::set_file_system(nullptr);
   }
   EXPECT_FALSE(dir.exists("NEW.TXT"));
 }
@@ -195,7 +238,6 @@ TEST_F(HostFailures, InjectedFaultsMapOntoTheirErrors) {
 // is closed again and refused.
 TEST_F(HostFailures, AppendNeedsReadingAndWriting) {
   dir.write("LOG.TXT", "old\r\n");
-  platform::FaultyFileSystem faulty(platform::file_system());
   platform::set_file_system(&faulty);
   const int descriptors = open_descriptors();
   faulty.fail(FileSystemCall::open, EACCES);
@@ -212,7 +254,6 @@ class WriteFailures : public testing::InScratchDirectory {
     platform::set_file_system(&faulty);
     open_output("OUT.TXT", 2);
   }
-  platform::FaultyFileSystem faulty{platform::file_system()};
 };
 
 TEST_F(WriteFailures, AShortWriteIsDiskFullAndFreesTheChannel) {

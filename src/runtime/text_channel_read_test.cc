@@ -145,7 +145,6 @@ TEST_F(Reading, OperationsFitTheChannelMode) {
 
 TEST_F(Reading, AFailingReadIsADeviceError) {
   dir.write("IN.TXT", std::string(600, 'a') + "\r\n");
-  platform::FaultyFileSystem faulty(platform::file_system());
   platform::set_file_system(&faulty);
   open_input("IN.TXT", 1);
   faulty.fail(platform::FileSystemCall::read, EIO, 1);  // the second block
@@ -170,8 +169,7 @@ TEST_F(Reading, AHundredMegabyteFileGoesThroughTheBufferOnly) {
     }
     std::fclose(file);
   }
-  platform::FaultyFileSystem counting(platform::file_system());
-  platform::set_file_system(&counting);
+  platform::set_file_system(&faulty);
 
   open_input("BIG.TXT", 1);
   int count = 0;
@@ -180,9 +178,9 @@ TEST_F(Reading, AHundredMegabyteFileGoesThroughTheBufferOnly) {
     ++count;
   }
   EXPECT_EQ(count, mebibytes);
-  EXPECT_EQ(counting.largest_read(), 512u);
-  EXPECT_EQ(counting.bytes_read(), static_cast<std::uint64_t>(mebibytes) << 20);
-  EXPECT_EQ(counting.calls(platform::FileSystemCall::read), (mebibytes << 11) + 1);
+  EXPECT_EQ(faulty.largest_read(), 512u);
+  EXPECT_EQ(faulty.bytes_read(), static_cast<std::uint64_t>(mebibytes) << 20);
+  EXPECT_EQ(faulty.calls(platform::FileSystemCall::read), (mebibytes << 11) + 1);
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ TEST_F(Writing, TheBufferIsWrittenOutOnlyWhenFullAndMoreFollows) {
 }
 
 TEST_F(Writing, LongTextsGoStraightToTheFileOnceTheBufferIsOut) {
-  platform::FaultyFileSystem counting(platform::file_system());
-  platform::set_file_system(&counting);
+  platform::set_file_system(&faulty);
   open_output("OUT.TXT", 2);
   write_line(2, "0123456789");  // 12 bytes wait
   const std::string text(5000, 'x');
@@ -54,7 +53,7 @@ TEST_F(Writing, LongTextsGoStraightToTheFileOnceTheBufferIsOut) {
   // 500 bytes of the text filled the buffer, which went out; the other
   // 4,500 went straight after it; CR LF wait.
   EXPECT_EQ(size_on_disk("OUT.TXT"), 12u + 5000u);
-  EXPECT_EQ(counting.calls(FileSystemCall::write), 2);
+  EXPECT_EQ(faulty.calls(FileSystemCall::write), 2);
 
   write_line(2, std::string(600, 'y'));  // less than 512 left after the buffer: kept
   EXPECT_EQ(size_on_disk("OUT.TXT"), 12u + 5000u + 512u);
