@@ -1,0 +1,167 @@
+#include "pty_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace osplotm::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int remaining_ms(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+int decoded_status(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+// In the child, after the terminal became its own.
+void prepare_child(const PtyOptions& options) {
+  if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
+    std::perror("chdir");
+    ::_exit(126);
+  }
+  if (options.input_from_null) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) ::_exit(126);
+    ::close(null);
+  }
+  // The test may have set signals aside; the child starts with the defaults.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) ::signal(signal, SIG_DFL);
+}
+
+}  // namespace
+
+PtyProcess::PtyProcess(const std::vector<std::string>& argv, const PtyOptions& options) {
+  if (argv.empty()) throw std::invalid_argument("no program to run");
+  start(
+      [&argv] {
+        std::vector<char*> args;
+        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        std::perror("execv");
+        ::_exit(127);
+      },
+      options);
+}
+
+PtyProcess::PtyProcess(const std::function<int()>& body, const PtyOptions& options) {
+  start([&body] { ::_exit(body()); }, options);
+}
+
+void PtyProcess::start(const std::function<void()>& in_child, const PtyOptions& options) {
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  std::fflush(nullptr);  // nothing buffered may be written twice
+  pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    prepare_child(options);
+    in_child();
+    ::_exit(127);
+  }
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+}
+
+PtyProcess::~PtyProcess() {
+  if (running()) {
+    ::kill(pid_, SIGKILL);
+    int raw;
+    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+void PtyProcess::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("cannot write to the terminal");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool PtyProcess::read_some(std::chrono::milliseconds timeout) {
+  if (closed_) return false;
+  pollfd watch{master_, POLLIN, 0};
+  const int ready = ::poll(&watch, 1, static_cast<int>(timeout.count()));
+  if (ready <= 0) return true;
+  char buffer[4096];
+  const ssize_t got = ::read(master_, buffer, sizeof buffer);
+  if (got > 0) {
+    output_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  closed_ = true;  // EIO: every holder of the terminal's other side is gone
+  return false;
+}
+
+bool PtyProcess::read_until(const std::function<bool(const std::string&)>& predicate,
+                            std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!predicate(output_)) {
+    const int left = remaining_ms(deadline);
+    if (left == 0 || !read_some(std::chrono::milliseconds(left))) return predicate(output_);
+  }
+  return true;
+}
+
+bool PtyProcess::read_until_contains(std::string_view text, std::chrono::milliseconds timeout) {
+  return read_until(
+      [text](const std::string& output) { return output.find(text) != std::string::npos; },
+      timeout);
+}
+
+int PtyProcess::wait(std::chrono::milliseconds timeout) {
+  if (status_known_) return status_;
+  const auto deadline = Clock::now() + timeout;
+  int raw = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+    if (done == pid_) break;
+    if (remaining_ms(deadline) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &raw, 0);
+      break;
+    }
+    if (!read_some(std::chrono::milliseconds(20))) {
+      ::usleep(1000);  // closed: the child is on its way out
+    }
+  }
+  while (read_some(std::chrono::milliseconds(0)) && !closed_) {
+    pollfd watch{master_, POLLIN, 0};
+    if (::poll(&watch, 1, 0) <= 0) break;
+  }
+  status_known_ = true;
+  status_ = decoded_status(raw);
+  return status_;
+}
+
+void PtyProcess::kill(int signal) {
+  if (running()) ::kill(pid_, signal);
+}
+
+}  // namespace osplotm::testing

@@ -1,0 +1,70 @@
+// A child process on a fresh pseudo-terminal of 80 columns by 25 rows: the
+// terminal is its controlling terminal and its standard output (and its
+// standard input, unless /dev/null is asked for). The test plays the user:
+// it sends keys and reads everything the child wrote.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace osplotm::testing {
+
+struct PtyOptions {
+  std::filesystem::path working_directory;  // empty: the test's own
+  bool input_from_null = false;             // standard input /dev/null instead of the terminal
+};
+
+class PtyProcess {
+ public:
+  // Runs the program argv[0] (a path) with the arguments argv.
+  PtyProcess(const std::vector<std::string>& argv, const PtyOptions& options = {});
+  // Runs body in a forked child; its result is the child's exit status. The
+  // child leaves with _exit, so nothing of the test's own teardown runs in it.
+  PtyProcess(const std::function<int()>& body, const PtyOptions& options = {});
+  ~PtyProcess();  // kills a child that still runs
+  PtyProcess(const PtyProcess&) = delete;
+  PtyProcess& operator=(const PtyProcess&) = delete;
+
+  // Types bytes at the terminal.
+  void send(std::string_view bytes);
+
+  // Reads the child's output until predicate(output so far) holds or timeout
+  // passes or the terminal closes; tells whether the predicate came true.
+  bool read_until(const std::function<bool(const std::string&)>& predicate,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Shorthand: until the output holds `text`.
+  bool read_until_contains(std::string_view text,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // Everything read from the terminal so far.
+  const std::string& output() const { return output_; }
+
+  // Reads the rest of the output and waits for the child: its exit status,
+  // or 128 + the signal that killed it. A child that has not ended after
+  // timeout is killed (status 128 + 9).
+  int wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+  void kill(int signal);
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0 && !status_known_; }
+
+ private:
+  void start(const std::function<void()>& in_child, const PtyOptions& options);
+  // Reads what is there within timeout; false once the terminal has closed.
+  bool read_some(std::chrono::milliseconds timeout);
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool closed_ = false;
+  bool status_known_ = false;
+  int status_ = -1;
+  std::string output_;
+};
+
+}  // namespace osplotm::testing
