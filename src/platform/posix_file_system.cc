@@ -8,11 +8,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <unordered_map>
 
 namespace osplotm::platform {
 
 namespace {
+
+// Bytes read from a file but not yet handed out: block[begin, end).
+struct ReadAhead {
+  std::unique_ptr<char[]> block;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// By descriptor, for every handle open for reading only.
+std::unordered_map<int, ReadAhead> read_ahead;
 
 EntryStatus entry_status(const struct stat& info) {
   EntryStatus status;
@@ -94,9 +106,9 @@ HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& han
   if (descriptor < 0) return errno;
   if (mode == OpenMode::read) {
     try {
-      read_ahead_[descriptor].block.reset(new char[read_ahead_size]);
+      read_ahead[descriptor].block.reset(new char[read_ahead_size]);
     } catch (const std::bad_alloc&) {
-      read_ahead_.erase(descriptor);
+      read_ahead.erase(descriptor);
       ::close(descriptor);
       return ENOMEM;
     }
@@ -114,8 +126,8 @@ HostError PosixFileSystem::file_status(int handle, EntryStatus& status) {
 
 HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::size_t& got) {
   got = 0;
-  const auto ahead = read_ahead_.find(handle);
-  if (ahead == read_ahead_.end()) {
+  const auto ahead = read_ahead.find(handle);
+  if (ahead == read_ahead.end()) {
     for (;;) {
       const ssize_t n = ::read(handle, into, count);
       if (n >= 0) {
@@ -159,14 +171,14 @@ HostError PosixFileSystem::write(int handle, const char* bytes, std::size_t coun
 }
 
 HostError PosixFileSystem::seek(int handle, std::int64_t position) {
-  const auto ahead = read_ahead_.find(handle);
-  if (ahead != read_ahead_.end()) ahead->second.begin = ahead->second.end = 0;
+  const auto ahead = read_ahead.find(handle);
+  if (ahead != read_ahead.end()) ahead->second.begin = ahead->second.end = 0;
   if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return errno;
   return 0;
 }
 
 HostError PosixFileSystem::close(int handle) {
-  read_ahead_.erase(handle);
+  read_ahead.erase(handle);
   // The descriptor is released even when close reports a failure, so it is
   // never closed twice.
   return ::close(handle) == 0 ? 0 : errno;

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <unordered_map>
 
 #include "platform/file_system.h"
 
@@ -12,7 +10,8 @@ namespace osplotm::platform {
 class PosixFileSystem : public FileSystem {
  public:
   // A handle opened for reading only is read ahead in blocks of this size,
-  // so that small reads cost few system calls.
+  // so that small reads cost few system calls. What was read ahead is kept
+  // by descriptor for the whole process, so every instance reads alike.
   static constexpr std::size_t read_ahead_size = 64 * 1024;
 
   HostError working_directory(std::string& path) override;
@@ -25,15 +24,6 @@ class PosixFileSystem : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
-
- private:
-  // Bytes read from the file but not yet handed out: block[begin, end).
-  struct ReadAhead {
-    std::unique_ptr<char[]> block;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-  };
-  std::unordered_map<int, ReadAhead> read_ahead_;
 };
 
 }  // namespace osplotm::platform

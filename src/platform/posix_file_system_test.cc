@@ -18,12 +18,14 @@ class PosixFiles : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
-  std::string read_all(int handle, std::size_t step) {
+  std::string read_all(int handle, std::size_t step) { return read_all(host, handle, step); }
+
+  static std::string read_all(FileSystem& files, int handle, std::size_t step) {
     std::string bytes;
     std::vector<char> block(step);
     for (;;) {
       std::size_t got = 0;
-      EXPECT_EQ(host.read(handle, block.data(), step, got), 0);
+      EXPECT_EQ(files.read(handle, block.data(), step, got), 0);
       if (got == 0) return bytes;
       bytes.append(block.data(), got);
     }
@@ -62,6 +64,19 @@ TEST_F(PosixFiles, SeekingDropsWhatWasReadAhead) {
   ASSERT_EQ(host.seek(handle, 70000), 0);
   EXPECT_EQ(read_all(handle, 512), bytes.substr(70000));
   host.close(handle);
+}
+
+TEST_F(PosixFiles, AnotherInstanceReadsOnWhereTheFirstLeftOff) {
+  const std::string bytes = varied_bytes(5000);
+  dir.write("DATA", bytes);
+  int handle = -1;
+  ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
+  char block[512];
+  std::size_t got = 0;
+  ASSERT_EQ(host.read(handle, block, sizeof block, got), 0);
+  PosixFileSystem other;
+  EXPECT_EQ(read_all(other, handle, 512), bytes.substr(512));
+  other.close(handle);
 }
 
 TEST_F(PosixFiles, WritesGoWhereTheFileStands) {
