@@ -1,0 +1,75 @@
+// The panel as a user's terminal shows it: the console's renderer fed into a
+// real terminal emulator, compared with the screen model cell by cell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "panel/chart.h"
+#include "panel/panel.h"
+#include "panel/panel_test_support.h"
+#include "panel/spinner.h"
+#include "run/program_state.h"
+#include "runtime/console.h"
+#include "runtime/console_renderer.h"
+#include "screen_compare.h"
+#include "split/file_field.h"
+#include "vterm_screen.h"
+
+namespace osplotm {
+namespace {
+
+constexpr std::uint32_t every_row = (1u << Console::rows) - 1;
+
+class PanelOnATerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_start_state();
+    draw_panel();
+  }
+
+  // Sends the terminal what changed in the model since the last call.
+  void show(std::uint32_t rows) {
+    std::string out;
+    renderer.render(console(), rows, out);
+    console().clear_changed_rows();
+    terminal.feed(out);
+  }
+
+  ConsoleRenderer renderer;
+  testing::VTermScreen terminal;
+};
+
+TEST_F(PanelOnATerminalTest, ShowsTheGoldenPanelCellByCell) {
+  // The model is the golden picture; the terminal must show exactly it.
+  testing::expect_golden(testing::screen_picture(console()), "src/panel/testdata/panel.txt");
+  show(every_row);
+  EXPECT_TRUE(testing::screens_match(console(), terminal));
+  // A few cells read off the terminal itself, in the PC palette.
+  EXPECT_EQ(terminal.row_text(2).substr(24, 30), "\"Another Fine Wildcat Utility\"");
+  EXPECT_EQ(terminal.foreground(2, 25), 10);
+  EXPECT_EQ(terminal.glyph_utf8(4, 3), "\u2554");
+  EXPECT_EQ(terminal.foreground(4, 3), 9);
+  EXPECT_EQ(terminal.background(4, 3), 1);
+  EXPECT_EQ(terminal.glyph_utf8(9, 44), "\u2591");
+  EXPECT_EQ(terminal.foreground(9, 44), 1);
+  EXPECT_EQ(terminal.background(9, 44), 0);
+  EXPECT_FALSE(terminal.blink(6, 46)) << "the label is steady";
+  EXPECT_TRUE(terminal.blink(7, 46)) << "the wait message blinks";
+  EXPECT_FALSE(terminal.cursor_visible());
+}
+
+TEST_F(PanelOnATerminalTest, FollowsTheSpinnerTheChartAndTheFileNameStepByStep) {
+  show(every_row);
+  state.chart_preset = 1;
+  show_in_file_field("OSPLOT1.BBS");
+  show(console().changed_rows());
+  for (int line = 1; line <= 7; ++line) {
+    spinner_step();
+    chart_step();
+    show(console().changed_rows());
+    ASSERT_TRUE(testing::screens_match(console(), terminal)) << "after line " << line;
+  }
+}
+
+}  // namespace
+}  // namespace osplotm
