@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "runtime/console_output.h"
+#include "runtime/console_wait.h"
+
 namespace osplotm {
 namespace {
 
@@ -28,6 +31,7 @@ void Console::clear_screen() {
   changed_rows_ = all_rows;
   cursor_row_ = 1;
   cursor_column_ = 1;
+  after_operation();
 }
 
 // A background of 8 to 15 is taken as that value - 8.
@@ -37,6 +41,7 @@ void Console::set_colour(int foreground, int background, const Where& where) {
   }
   const int blink = foreground >= 16 ? 0x80 : 0;
   attribute_ = static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+  after_operation();
 }
 
 void Console::place_cursor(int row, int column, const Where& where) {
@@ -45,6 +50,7 @@ void Console::place_cursor(int row, int column, const Where& where) {
   }
   cursor_row_ = row;
   cursor_column_ = column;
+  after_operation();
 }
 
 void Console::place_cursor(int row, int column, int cursor_visible, const Where& where) {
@@ -69,23 +75,36 @@ void Console::put_text(std::string_view text) {
       cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute_};
     }
     changed_rows_ |= row_bit(cursor_row_);
+    if (output_ != nullptr) output_->text(text.substr(0, count));
     cursor_column_ += static_cast<int>(count);
     text.remove_prefix(count);
   }
+  after_operation();
 }
 
 void Console::put_line(std::string_view text) {
   put_text(text);
   line_end();
+  after_operation();
 }
 
-void Console::beep() {}
+void Console::beep() {
+  if (output_ != nullptr) output_->bell(*this);
+}
 
-void Console::wait_seconds(std::int32_t) {}
+void Console::wait_seconds(std::int32_t seconds) {
+  if (output_ != nullptr) output_->refresh(*this);
+  wait_for_key_or_time(seconds);
+}
+
+void Console::after_operation() {
+  if (output_ != nullptr) output_->after_operation(*this);
+}
 
 // Rows 24 and 25 both end on row 24 with the text area scrolled; row 25 is
 // never moved.
 void Console::line_end() {
+  if (output_ != nullptr) output_->line_end();
   cursor_column_ = 1;
   if (cursor_row_ >= text_area_last_row) {
     cursor_row_ = text_area_last_row;

@@ -11,6 +11,8 @@
 
 namespace osplotm {
 
+class ConsoleOutput;
+
 struct Cell {
   std::uint8_t code = ' ';
   std::uint8_t attribute = 0x07;
@@ -19,7 +21,8 @@ struct Cell {
 
 // The screen model: cells, cursor, cursor_visible and the current colours.
 // It knows nothing of the terminal; what it shows goes out through the
-// console's output (see console_output.h).
+// console's output (see console_output.h). Without an output it works
+// off-screen: the model only, no bell, waits that only the time ends.
 class Console {
  public:
   static constexpr int rows = 25;
@@ -40,6 +43,11 @@ class Console {
   bool cursor_visible() const { return cursor_visible_; }
   std::uint8_t attribute() const { return attribute_; }
 
+  // The top of the run attaches the output for the real standard output;
+  // nullptr detaches it.
+  void attach_output(ConsoleOutput* output) { output_ = output; }
+  ConsoleOutput* output() const { return output_; }
+
   // Bit r - 1 is set when row r changed since the last clear_changed_rows().
   std::uint32_t changed_rows() const { return changed_rows_; }
   void clear_changed_rows() { changed_rows_ = 0; }
@@ -47,9 +55,11 @@ class Console {
  private:
   void line_end();
   void scroll_text_area();
+  void after_operation();
 
   std::array<std::array<Cell, columns>, rows> cells_{};
   std::uint32_t changed_rows_ = 0;
+  ConsoleOutput* output_ = nullptr;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = false;

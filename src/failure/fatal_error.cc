@@ -1,0 +1,65 @@
+#include "failure/fatal_error.h"
+
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/pause.h"
+#include "runtime/console.h"
+#include "runtime/console_output.h"
+#include "runtime/process_end.h"
+#include "runtime/text_channel.h"
+
+namespace osplotm {
+namespace {
+
+constexpr std::string_view module_field = "OSPLOTM ";  // eight characters
+constexpr std::string_view prompt = "Hit any key to return to system";
+// Lets a key already on its way land before the buffer is emptied.
+constexpr int pause_before_prompt_ms = 100;
+
+void refresh_console() {
+  if (console().output() != nullptr) console().output()->refresh(console());
+}
+
+bool interactive() {
+  const ConsoleOutput* output = console().output();
+  return output != nullptr && output->interactive() && platform::keyboard().present();
+}
+
+// A key read without echo, with nothing typed before it counting and
+// nothing of it left behind.
+void prompt_for_key() {
+  put_line("");
+  put_text(prompt);
+  refresh_console();
+  platform::pause_milliseconds(pause_before_prompt_ms);
+  platform::keyboard().discard_waiting();
+  platform::keyboard().read_key();
+  platform::keyboard().discard_waiting();
+  put_line("");
+}
+
+}  // namespace
+
+std::string fatal_error_report(int number, const Where& where) {
+  std::string line = error_text(number);
+  line += " in ";
+  line += "module ";
+  line += module_field;
+  line += " at address ";
+  line += location_text(where);
+  return line;
+}
+
+// The report starts at the cursor: on a terminal through the screen model,
+// with its wrapping and scrolling; otherwise as bytes on standard output.
+void fatal_error(int number, const Where& where) {
+  put_line("");
+  put_line(fatal_error_report(number, where));
+  refresh_console();
+  close_all_quietly();
+  if (interactive()) prompt_for_key();
+  end_process(255);
+}
+
+}  // namespace osplotm

@@ -1,0 +1,68 @@
+#include "failure/run_guard.h"
+
+#include <new>
+
+#include "failure/fatal_error.h"
+#include "platform/keyboard.h"
+#include "platform/posix_standard_streams.h"
+#include "platform/signals.h"
+#include "platform/terminal_keyboard.h"
+#include "runtime/console.h"
+#include "runtime/console_output.h"
+#include "runtime/process_end.h"
+#include "runtime/run_time_error.h"
+#include "runtime/text_channel.h"
+
+namespace osplotm {
+namespace {
+
+// What the run borrows from the host, given back in reverse order however
+// the run ends (an unforeseen exception included).
+class HostSetup {
+ public:
+  HostSetup() : output_(streams_) {
+    platform::set_keyboard(&keyboard_);
+    console().attach_output(&output_);
+    platform::catch_end_signals();
+  }
+  ~HostSetup() {
+    output_.finish(console());
+    console().attach_output(nullptr);
+    platform::set_keyboard(nullptr);
+    keyboard_.restore_modes();
+    platform::release_end_signals();
+  }
+  HostSetup(const HostSetup&) = delete;
+  HostSetup& operator=(const HostSetup&) = delete;
+
+ private:
+  platform::PosixStandardStreams streams_;
+  platform::TerminalKeyboard keyboard_;
+  ConsoleOutput output_;
+};
+
+int run_to_its_end(void (*body)()) {
+  try {
+    try {
+      body();
+    } catch (const RunTimeError& raised) {
+      fatal_error(raised.number, raised.where);
+    } catch (const std::bad_alloc&) {
+      fatal_error(error::out_of_memory, Where::current());
+    }
+  } catch (const ProcessEnd& end) {
+    return end.status;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int guarded_run(void (*body)()) {
+  HostSetup host;
+  const int status = run_to_its_end(body);
+  close_all_quietly();
+  return status;
+}
+
+}  // namespace osplotm

@@ -1,0 +1,33 @@
+#include "platform/keyboard.h"
+
+#include "platform/pause.h"
+
+namespace osplotm::platform {
+namespace {
+
+class NoKeyboard final : public Keyboard {
+ public:
+  bool present() override { return false; }
+  int waiting() override { return 0; }
+  bool wait_for_more_than(int, int milliseconds) override {
+    pause_milliseconds(milliseconds);
+    return false;
+  }
+  void discard_waiting() override {}
+  void read_key() override {}
+};
+
+NoKeyboard no_keyboard;
+Keyboard* installed = &no_keyboard;
+
+}  // namespace
+
+Keyboard& keyboard() {
+  return *installed;
+}
+
+void set_keyboard(Keyboard* replacement) {
+  installed = replacement != nullptr ? replacement : &no_keyboard;
+}
+
+}  // namespace osplotm::platform

@@ -1,0 +1,45 @@
+#include <sys/time.h>
+#include <time.h>
+
+#include "platform/clock.h"
+
+namespace osplotm::platform {
+namespace {
+
+class HostClock final : public Clock {
+ public:
+  LocalTime local_time() override {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return LocalTime{local.tm_year + 1900,
+                     local.tm_mon + 1,
+                     local.tm_mday,
+                     local.tm_hour,
+                     local.tm_min,
+                     local.tm_sec > 59 ? 59 : local.tm_sec,
+                     static_cast<int>(now.tv_nsec / 10000000)};
+  }
+
+  std::int64_t steady_milliseconds() override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  }
+};
+
+HostClock host_clock;
+Clock* installed = &host_clock;
+
+}  // namespace
+
+Clock& clock() {
+  return *installed;
+}
+
+void set_clock(Clock* replacement) {
+  installed = replacement != nullptr ? replacement : &host_clock;
+}
+
+}  // namespace osplotm::platform

@@ -1,0 +1,117 @@
+#include "platform/terminal_keyboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace osplotm::platform {
+namespace {
+
+constexpr unsigned char escape = 0x1B;
+// The bytes of one escape sequence arrive together; a lone Escape key is
+// one that nothing follows within this time.
+constexpr int sequence_gap_ms = 50;
+// While keys wait unread the terminal stays readable, so arrivals are
+// looked for by counting, this often.
+constexpr int count_interval_ms = 5;
+
+std::int64_t now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::tcgetpgrp(fd) != ::getpgrp() || ::tcgetattr(fd, &saved_) != 0) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  termios quiet = saved_;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
+  modes_changed_ = ::tcsetattr(fd_, TCSANOW, &quiet) == 0;
+}
+
+TerminalKeyboard::~TerminalKeyboard() {
+  restore_modes();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TerminalKeyboard::restore_modes() {
+  if (modes_changed_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  modes_changed_ = false;
+}
+
+int TerminalKeyboard::waiting() {
+  if (fd_ < 0) return 0;
+  int count = 0;
+  if (::ioctl(fd_, FIONREAD, &count) != 0) return 0;
+  return count;
+}
+
+bool TerminalKeyboard::wait_for_more_than(int count, int milliseconds) {
+  if (waiting() > count) return true;
+  if (fd_ < 0) {
+    ::poll(nullptr, 0, milliseconds);
+    return false;
+  }
+  if (count == 0) {
+    // Nothing waits: the terminal turns readable when a key comes.
+    pollfd watch{fd_, POLLIN, 0};
+    ::poll(&watch, 1, milliseconds);
+    return waiting() > count;
+  }
+  const std::int64_t end = now_ms() + milliseconds;
+  for (;;) {
+    const std::int64_t left = end - now_ms();
+    if (left <= 0) return false;
+    if (::poll(nullptr, 0, static_cast<int>(std::min<std::int64_t>(left, count_interval_ms))) < 0) {
+      return false;  // a signal
+    }
+    if (waiting() > count) return true;
+  }
+}
+
+void TerminalKeyboard::discard_waiting() {
+  if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+}
+
+int TerminalKeyboard::next_byte(int milliseconds) {
+  pollfd watch{fd_, POLLIN, 0};
+  if (::poll(&watch, 1, milliseconds) <= 0) return -1;
+  unsigned char byte;
+  return ::read(fd_, &byte, 1) == 1 ? byte : -1;
+}
+
+// ESC [ or ESC O starts a sequence that ends with a byte from @ to ~; ESC
+// and any other byte is an Alt key; a UTF-8 lead byte brings its
+// continuation bytes.
+void TerminalKeyboard::read_key() {
+  if (fd_ < 0) return;
+  const int first = next_byte(-1);
+  if (first < 0) return;
+  if (first == escape) {
+    const int second = next_byte(sequence_gap_ms);
+    if (second != '[' && second != 'O') return;
+    for (int byte = next_byte(sequence_gap_ms); byte >= 0; byte = next_byte(sequence_gap_ms)) {
+      if (byte >= 0x40 && byte <= 0x7E && !(second == '[' && byte == '[')) return;
+    }
+    return;
+  }
+  const int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+  for (int i = 0; i < continuation; ++i) {
+    if (next_byte(sequence_gap_ms) < 0) return;
+  }
+}
+
+}  // namespace osplotm::platform

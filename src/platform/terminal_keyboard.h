@@ -1,0 +1,40 @@
+// The keyboard of the controlling terminal (/dev/tty). While it lives the
+// terminal neither echoes keys nor edits lines, so keys typed during the run
+// do not spoil the screen and can be counted unread; its end puts the
+// terminal's modes back, leaving the unread keys for whatever reads next.
+#pragma once
+
+#include <termios.h>
+
+#include "platform/keyboard.h"
+
+namespace osplotm::platform {
+
+class TerminalKeyboard final : public Keyboard {
+ public:
+  // Without a controlling terminal, or in a background job, there is no
+  // keyboard (present() is false) and the terminal is left alone.
+  TerminalKeyboard();
+  ~TerminalKeyboard() override;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+
+  bool present() override { return fd_ >= 0; }
+  int waiting() override;
+  bool wait_for_more_than(int count, int milliseconds) override;
+  void discard_waiting() override;
+  void read_key() override;
+
+  // Puts the terminal's modes back now (the destructor does it too).
+  void restore_modes();
+
+ private:
+  // One byte if it comes within `milliseconds`, else -1.
+  int next_byte(int milliseconds);
+
+  int fd_ = -1;
+  termios saved_{};
+  bool modes_changed_ = false;
+};
+
+}  // namespace osplotm::platform

@@ -1,0 +1,70 @@
+#include "runtime/console_output.h"
+
+#include "platform/clock.h"
+#include "runtime/console.h"
+#include "runtime/process_end.h"
+
+namespace osplotm {
+namespace {
+
+// Operations between two looks at the clock, and the least time between two
+// refreshes while the run works.
+constexpr int operations_per_clock_look = 64;
+constexpr std::int64_t refresh_interval_ms = 16;
+// Bytes for a plain standard output gathered before they are written.
+constexpr std::size_t stream_buffer_size = 16384;
+
+}  // namespace
+
+ConsoleOutput::ConsoleOutput(platform::StandardStreams& streams)
+    : streams_(streams),
+      to_terminal_(streams.output_is_terminal()),
+      interactive_(to_terminal_ && streams.input_is_terminal()),
+      operations_until_clock_(operations_per_clock_look),
+      last_refresh_ms_(platform::clock().steady_milliseconds()) {}
+
+void ConsoleOutput::add_bytes(std::string_view bytes) {
+  pending_.append(bytes);
+  if (pending_.size() >= stream_buffer_size) write_pending();
+}
+
+void ConsoleOutput::write_pending() {
+  if (pending_.empty()) return;
+  streams_.write_output(pending_);
+  pending_.clear();
+}
+
+void ConsoleOutput::refresh_if_due(Console& model) {
+  operations_until_clock_ = operations_per_clock_look;
+  const std::int64_t now = platform::clock().steady_milliseconds();
+  if (now - last_refresh_ms_ >= refresh_interval_ms) refresh(model);
+}
+
+void ConsoleOutput::refresh(Console& model) {
+  if (to_terminal_) {
+    renderer_.render(model, model.changed_rows(), pending_);
+    model.clear_changed_rows();
+  }
+  write_pending();
+  last_refresh_ms_ = platform::clock().steady_milliseconds();
+}
+
+void ConsoleOutput::bell(Console& model) {
+  if (to_terminal_) refresh(model);
+  pending_ += '\a';
+  write_pending();
+}
+
+void ConsoleOutput::finish(Console& model) {
+  if (to_terminal_) {
+    renderer_.render_end(model, pending_);
+    model.clear_changed_rows();
+  }
+  write_pending();
+}
+
+void ConsoleOutput::end_for_signal() {
+  end_process(128 + platform::caught_signal());
+}
+
+}  // namespace osplotm

@@ -1,0 +1,66 @@
+// Where the console's screen goes. On a terminal the model is shown with
+// VT/ANSI sequences, refreshed at most about 60 times a second while the
+// run works and always before a wait, a beep, the key prompt and the end;
+// otherwise the texts written go to standard output as plain CP437 bytes,
+// each line end CR LF. Also where the end signals are noticed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/signals.h"
+#include "platform/standard_streams.h"
+#include "runtime/console_renderer.h"
+
+namespace osplotm {
+
+class Console;
+
+class ConsoleOutput {
+ public:
+  explicit ConsoleOutput(platform::StandardStreams& streams);
+
+  bool to_terminal() const { return to_terminal_; }
+  // Standard input and standard output both terminals.
+  bool interactive() const { return interactive_; }
+
+  // From the console, as it writes: the bytes of a text and the line ends.
+  void text(std::string_view bytes) {
+    if (!to_terminal_) add_bytes(bytes);
+  }
+  void line_end() {
+    if (!to_terminal_) add_bytes("\r\n");
+  }
+  // After every console operation: ends the process on an end signal and
+  // now and then looks whether a refresh is due. A few instructions.
+  void after_operation(Console& model) {
+    if (platform::caught_signal() != 0) end_for_signal();
+    if (--operations_until_clock_ == 0) refresh_if_due(model);
+  }
+
+  // Shows everything now: the model's changes on a terminal, the waiting
+  // bytes otherwise.
+  void refresh(Console& model);
+  // The bell, in order with what came before it.
+  void bell(Console& model);
+  // The end of the run: everything shown; on a terminal the cursor shown at
+  // the model's position and the colours reset.
+  void finish(Console& model);
+
+ private:
+  void add_bytes(std::string_view bytes);
+  void refresh_if_due(Console& model);
+  void write_pending();
+  [[noreturn]] static void end_for_signal();
+
+  platform::StandardStreams& streams_;
+  bool to_terminal_;
+  bool interactive_;
+  std::string pending_;
+  ConsoleRenderer renderer_;
+  int operations_until_clock_;
+  std::int64_t last_refresh_ms_;
+};
+
+}  // namespace osplotm

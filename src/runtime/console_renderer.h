@@ -1,0 +1,49 @@
+// Turns the screen model into VT/ANSI sequences for a terminal, sending only
+// the cells that differ from what the terminal already shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "runtime/console.h"
+
+namespace osplotm {
+
+class ConsoleRenderer {
+ public:
+  // Appends to out what brings the terminal to the model: the cells of the
+  // rows marked in `changed_rows` that differ from what it shows, then the
+  // cursor (placed at the model's, column 81 shown in 80; hidden or shown
+  // as cursor_visible says). Until a cell has been sent once the terminal
+  // keeps what it showed before the run.
+  void render(const Console& model, std::uint32_t changed_rows, std::string& out);
+
+  // The last sequences of the run: the cursor shown where the model has it
+  // and the colours reset (SGR 0 last). The screen stays as drawn.
+  void render_end(const Console& model, std::string& out);
+
+ private:
+  static constexpr std::uint32_t unknown = 0xFFFFFFFF;  // no byte pair makes it
+
+  void move_to(int row, int column, std::string& out);
+  void use_attribute(std::uint8_t attribute, std::string& out);
+  void place_cursor(const Console& model, std::string& out);
+
+  // What the terminal shows: code | attribute << 8 per cell, or unknown.
+  std::array<std::array<std::uint32_t, Console::columns>, Console::rows> shown_ = [] {
+    std::array<std::array<std::uint32_t, Console::columns>, Console::rows> cells;
+    for (auto& row : cells) row.fill(unknown);
+    return cells;
+  }();
+  std::uint32_t shown_attribute_ = unknown;
+  int terminal_row_ = 0;  // 0: where the terminal's cursor is, is not known
+  int terminal_column_ = 0;
+  int cursor_shown_ = -1;  // -1 not known, else 0 hidden, 1 shown
+};
+
+// The SGR sequence of a PC attribute byte: "\x1b[0;5;94;41m" for blinking
+// light blue on red. Black is sent as a colour like any other.
+std::string sgr_of_attribute(std::uint8_t attribute);
+
+}  // namespace osplotm
