@@ -1,10 +1,27 @@
 #include "run/run.h"
 
-namespace osplotm {
+#include "failure/run_guard.h"
+#include "panel/panel.h"
+#include "run/program_state.h"
+#include "runtime/process_end.h"
+#include "split/splitter.h"
 
-// Placeholder until the run sequence lands.
-int run_program() {
-  return 0;
+namespace osplotm {
+namespace {
+
+// Each step runs once, in this order; a failure in any of them ends the
+// process from where it happens.
+void run_sequence() {
+  set_start_state();
+  draw_panel();
+  load_configuration();
+  split_display_file();
+  show_completion();
+  end_process(0);
 }
 
-}  // namespace osplotm
+} // namespace
+
+int run_program() { return guarded_run(run_sequence); }
+
+} // namespace osplotm
