@@ -44,6 +44,7 @@ platform::LocalTime at(int hour, int minute, int second, int hundredths) {
 struct TimeCase {
   platform::LocalTime reading;
   const char* expected;
+  friend void PrintTo(const TimeCase& c, std::ostream* out) { *out << c.expected; }
 };
 
 class TimeTextTest : public ::testing::TestWithParam<TimeCase> {};
@@ -67,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Readings, TimeTextTest,
 struct DateCase {
   platform::LocalTime reading;
   const char* expected;
+  friend void PrintTo(const DateCase& c, std::ostream* out) { *out << c.expected; }
 };
 
 class DateTextTest : public ::testing::TestWithParam<DateCase> {};

@@ -68,6 +68,7 @@ struct LogCase {
   const char* name;
   bool log_exists;
   std::string old_log;
+  friend void PrintTo(const LogCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ErrorLogTest : public ReportFailureTest, public ::testing::WithParamInterface<LogCase> {};
@@ -109,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, ErrorLogTest,
 struct NameCase {
   const char* source_path;
   const char* message;
+  friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.source_path; }
 };
 
 class SourceNameTest : public ReportFailureTest, public ::testing::WithParamInterface<NameCase> {};

@@ -39,6 +39,7 @@ struct ConfigurationCase {
   const char* name;
   std::optional<std::string> configuration;  // nullopt: no OSPLOTM.CFG at all
   Outcome expected;
+  friend void PrintTo(const ConfigurationCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LoadConfigurationTest : public ::testing::TestWithParam<ConfigurationCase> {

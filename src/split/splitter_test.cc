@@ -23,6 +23,7 @@ struct SplitCase {
   std::string source;
   Files expected;    // every file of the output directory afterwards
   int error_number;  // 0: the split returned
+  friend void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class SplitterTest : public ::testing::TestWithParam<SplitCase> {
