@@ -24,6 +24,19 @@ class FixedClock : public platform::Clock {
   std::int64_t steady_milliseconds() override { return 0; }
 };
 
+// Gives the first reading once, then the second for good.
+class MidnightClock : public platform::Clock {
+ public:
+  platform::LocalTime local_time() override {
+    return readings_++ == 0 ? platform::LocalTime{1999, 12, 31, 23, 59, 59, 60}
+                            : platform::LocalTime{2000, 1, 1, 0, 0, 0, 10};
+  }
+  std::int64_t steady_milliseconds() override { return 0; }
+
+ private:
+  int readings_ = 0;
+};
+
 const std::string separator = std::string(79, '\xCD') + "\r\n";
 const std::string time_line = "Time: 14:05:10    Date: 03-07-2023\r\n";
 
@@ -150,6 +163,20 @@ TEST_F(ReportFailureTest, NoticeCoversTheLabelAndTheMessageAndLeavesTheCursorHid
   EXPECT_EQ(console().cursor_row(), 20);
   EXPECT_EQ(console().cursor_column(), 1);
   EXPECT_FALSE(console().cursor_visible());
+}
+
+TEST_F(ReportFailureTest, TakesTheTimeFirstAndTheDateRightAfter) {
+  // Half a second before midnight the time reads 24:00:00; the date is read
+  // after it, here already on the new day.
+  MidnightClock midnight;
+  platform::set_clock(&midnight);
+  state.source_path = "GRAPHS.BBS";
+  EXPECT_EQ(status_of(FailureKind::source_missing), 1);
+  platform::set_clock(&clock_);
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), separator +
+                                              "Could not find source file (GRAPHS.BBS).\r\n"
+                                              "Time: 24:00:00    Date: 01-01-2000\r\n" +
+                                              separator);
 }
 
 TEST_F(ReportFailureTest, ReadOnlyLogEndsTheRunWithAnErrorAfterTheConfigurationIsGone) {

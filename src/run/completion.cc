@@ -15,8 +15,8 @@ constexpr std::string_view written_files = "*.BBS";
 constexpr int beeps = 4;
 constexpr int wait_for_key_seconds = 5;
 
-// Where the cursor is left, below the chart's scale, for whatever the shell
-// writes next.
+// Where the cursor is left for whatever comes next: the first column of the
+// chart's last row.
 constexpr int final_cursor_row = chart_area.last_row;
 constexpr int final_cursor_column = 1;
 
