@@ -20,8 +20,10 @@ void run_sequence() {
   end_process(0);
 }
 
-} // namespace
+}  // namespace
 
-int run_program() { return guarded_run(run_sequence); }
+int run_program() {
+  return guarded_run(run_sequence);
+}
 
-} // namespace osplotm
+}  // namespace osplotm
