@@ -54,6 +54,22 @@ void ConsoleRenderer::use_attribute(std::uint8_t attribute, std::string& out) {
   shown_attribute_ = attribute;
 }
 
+// A few unchanged cells between two changed ones, in the colours already
+// set, cost fewer bytes written again than a cursor placement.
+bool ConsoleRenderer::cheaper_to_rewrite(const Console& model, int row, int column) const {
+  constexpr int longest_gap = 4;
+  if (row != terminal_row_ || column != terminal_column_) return false;
+  const auto& shown_row = shown_[row - 1];
+  for (int next = column; next <= Console::columns && next < column + longest_gap + 1; ++next) {
+    const Cell& cell = model.cell(row, next);
+    if (cell.attribute != shown_attribute_ || platform::cp437_utf8(cell.code).size() > 1) {
+      return false;
+    }
+    if (shown_row[next - 1] != packed(cell)) return true;
+  }
+  return false;
+}
+
 void ConsoleRenderer::render(const Console& model, std::uint32_t changed_rows, std::string& out) {
   if (cursor_shown_ != 0 && !model.cursor_visible()) {
     out += hide_cursor;
@@ -65,7 +81,7 @@ void ConsoleRenderer::render(const Console& model, std::uint32_t changed_rows, s
     for (int column = 1; column <= Console::columns; ++column) {
       const Cell& cell = model.cell(row, column);
       const std::uint32_t wanted = packed(cell);
-      if (shown_row[column - 1] == wanted) continue;
+      if (shown_row[column - 1] == wanted && !cheaper_to_rewrite(model, row, column)) continue;
       move_to(row, column, out);
       use_attribute(cell.attribute, out);
       out += platform::cp437_utf8(cell.code);

@@ -29,6 +29,7 @@ class ConsoleRenderer {
   void move_to(int row, int column, std::string& out);
   void use_attribute(std::uint8_t attribute, std::string& out);
   void place_cursor(const Console& model, std::string& out);
+  bool cheaper_to_rewrite(const Console& model, int row, int column) const;
 
   // What the terminal shows: code | attribute << 8 per cell, or unknown.
   std::array<std::array<std::uint32_t, Console::columns>, Console::rows> shown_ = [] {

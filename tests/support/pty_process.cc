@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -135,28 +136,41 @@ bool PtyProcess::read_until_contains(std::string_view text, std::chrono::millise
       timeout);
 }
 
-int PtyProcess::wait(std::chrono::milliseconds timeout) {
-  if (status_known_) return status_;
-  const auto deadline = Clock::now() + timeout;
+bool PtyProcess::reap(bool block) {
+  if (status_known_) return true;
   int raw = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid_, &raw, WNOHANG);
-    if (done == pid_) break;
-    if (remaining_ms(deadline) == 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &raw, 0);
-      break;
-    }
-    if (!read_some(std::chrono::milliseconds(20))) {
+  pid_t done;
+  do {
+    done = ::waitpid(pid_, &raw, block ? 0 : WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done != pid_) return false;
+  status_known_ = true;
+  status_ = decoded_status(raw);
+  return true;
+}
+
+bool PtyProcess::wait_for_exit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!reap(false)) {
+    if (remaining_ms(deadline) == 0) return false;
+    if (!read_some(std::chrono::milliseconds(std::min(20, remaining_ms(deadline))))) {
       ::usleep(1000);  // closed: the child is on its way out
     }
   }
-  while (read_some(std::chrono::milliseconds(0)) && !closed_) {
+  // What the child wrote last is still in the terminal.
+  while (!closed_) {
     pollfd watch{master_, POLLIN, 0};
     if (::poll(&watch, 1, 0) <= 0) break;
+    read_some(std::chrono::milliseconds(0));
   }
-  status_known_ = true;
-  status_ = decoded_status(raw);
+  return true;
+}
+
+int PtyProcess::wait(std::chrono::milliseconds timeout) {
+  if (!wait_for_exit(timeout)) {
+    ::kill(pid_, SIGKILL);
+    reap(true);
+  }
   return status_;
 }
 

@@ -50,6 +50,10 @@ class PtyProcess {
   // timeout is killed (status 128 + 9).
   int wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+  // Reads output until the child has ended (true) or timeout passed (false);
+  // the status is then wait()'s.
+  bool wait_for_exit(std::chrono::milliseconds timeout);
+
   void kill(int signal);
   pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0 && !status_known_; }
@@ -58,6 +62,8 @@ class PtyProcess {
   void start(const std::function<void()>& in_child, const PtyOptions& options);
   // Reads what is there within timeout; false once the terminal has closed.
   bool read_some(std::chrono::milliseconds timeout);
+  // Collects the child's status if it has ended; true then.
+  bool reap(bool block);
 
   pid_t pid_ = -1;
   int master_ = -1;

@@ -136,4 +136,13 @@ std::string VTermScreen::row_text(int row) const {
   return text;
 }
 
+bool screen_shows(std::string_view output, std::string_view text) {
+  VTermScreen screen;
+  screen.feed(output);
+  for (int row = 1; row <= VTermScreen::rows; ++row) {
+    if (screen.row_text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace osplotm::testing

@@ -50,6 +50,11 @@ class VTermScreen {
   int bells_ = 0;
 };
 
+// Whether a terminal that received `output` shows `text` (UTF-8) on one of
+// its rows: for read_until, since the console sends only what changed and
+// a text seldom arrives in one piece.
+bool screen_shows(std::string_view output, std::string_view text);
+
 // The UTF-8 bytes of one code point.
 std::string utf8(char32_t c);
 

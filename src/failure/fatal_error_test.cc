@@ -1,0 +1,103 @@
+#include "failure/fatal_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/console.h"
+#include "runtime/process_end.h"
+#include "runtime/text_channel.h"
+#include "scratch_dir.h"
+
+namespace osplotm {
+namespace {
+
+using testing::ScratchDir;
+using testing::WorkingDirectory;
+
+constexpr Where site = Where::current();
+
+TEST(FatalErrorReportTest, ReportLineIsTextModuleFieldAndLocation) {
+  const std::string location = location_text(site);
+  EXPECT_EQ(fatal_error_report(53, site),
+            "File not found in module OSPLOTM  at address " + location);
+  EXPECT_EQ(fatal_error_report(62, site),
+            "Input past end of file in module OSPLOTM  at address " + location);
+  EXPECT_EQ(fatal_error_report(200, site),
+            "Unprintable error in module OSPLOTM  at address " + location);
+  EXPECT_EQ(location.size(), 9u);
+  EXPECT_EQ(location[4], ':');
+}
+
+class FatalErrorOffScreenTest : public ::testing::Test {
+ protected:
+  FatalErrorOffScreenTest() : in_scratch_(scratch_.path()) { reset_console(); }
+  ~FatalErrorOffScreenTest() override {
+    close_all_quietly();
+    reset_console();
+  }
+
+  int status_of(int number) {
+    try {
+      fatal_error(number, site);
+    } catch (const ProcessEnd& end) {
+      return end.status;
+    }
+    return -1;
+  }
+
+  std::string row_text(int row, std::size_t length) {
+    std::string text;
+    for (std::size_t c = 1; c <= length; ++c) {
+      text += static_cast<char>(console().cell(row, static_cast<int>(c)).code);
+    }
+    return text;
+  }
+
+  ScratchDir scratch_;
+  WorkingDirectory in_scratch_;
+};
+
+TEST_F(FatalErrorOffScreenTest, ReportStartsAtTheCursorAndEndsWith255) {
+  set_colour(7, 0);
+  clear_screen();
+  place_cursor(10, 30, 0);
+  put_text("work");
+  EXPECT_EQ(status_of(76), 255);
+  const std::string report = fatal_error_report(76, site);
+  EXPECT_EQ(row_text(10, 33), std::string(29, ' ') + "work");
+  EXPECT_EQ(row_text(11, report.size()), report);
+  EXPECT_EQ(console().cursor_row(), 12);
+  EXPECT_EQ(console().cursor_column(), 1);
+}
+
+TEST_F(FatalErrorOffScreenTest, OnRow24TheReportScrollsTheTextArea) {
+  set_colour(7, 0);
+  clear_screen();
+  place_cursor(1, 1, 0);
+  put_text("first row");
+  place_cursor(25, 1, 0);
+  put_text("row 25");
+  place_cursor(24, 70, 0);
+  EXPECT_EQ(status_of(61), 255);
+  const std::string report = fatal_error_report(61, site);
+  EXPECT_EQ(row_text(23, report.size()), report);
+  EXPECT_EQ(row_text(1, 9), std::string(9, ' ')) << "two scrolls took the first row away";
+  EXPECT_EQ(row_text(25, 6), "row 25");
+  EXPECT_EQ(console().cursor_row(), 24);
+}
+
+TEST_F(FatalErrorOffScreenTest, OpenChannelsAreClosedWithTheirBytesWritten) {
+  open_output("OUT.TXT", 2);
+  write_line(2, "written before the error");
+  open_append("LOG.TXT", 1);
+  write_line(1, "appended");
+  EXPECT_EQ(status_of(57), 255);
+  EXPECT_FALSE(channel_is_open(1));
+  EXPECT_FALSE(channel_is_open(2));
+  EXPECT_EQ(scratch_.read("OUT.TXT"), "written before the error\r\n");
+  EXPECT_EQ(scratch_.read("LOG.TXT"), "appended\r\n");
+}
+
+}  // namespace
+}  // namespace osplotm
