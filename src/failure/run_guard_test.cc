@@ -93,6 +93,15 @@ void work_until_a_signal() {
   }
 }
 
+void wait_without_end() {
+  set_colour(7, 0);
+  clear_screen();
+  place_cursor(7, 7, 0);
+  put_text("waiting");
+  wait_seconds(0);  // only a key ends it
+  end_process(0);
+}
+
 void ends_with_status_3() {
   place_cursor(2, 2, 0);
   put_text("fine");
@@ -195,6 +204,15 @@ TEST_P(SignalTest, EndSignalClosesTheFilesRestoresTheTerminalAndGives128PlusIt) 
     expected += "line " + std::to_string(line) + "\r\n";
   }
   EXPECT_EQ(lines, expected) << "whole lines, none lost, in order";
+}
+
+TEST_P(SignalTest, EndSignalEndsAWaitWithoutTimeLimit) {
+  PtyProcess child([] { return run_checked(wait_without_end); }, in_scratch());
+  ASSERT_TRUE(child.read_until([](const std::string& output) {
+    return testing::screen_shows(output, "waiting");
+  })) << "the screen is shown before the wait";
+  child.kill(GetParam());
+  EXPECT_EQ(child.wait(), 128 + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));

@@ -9,7 +9,7 @@ class PosixStandardStreams final : public StandardStreams {
  public:
   bool output_is_terminal() override;
   bool input_is_terminal() override;
-  void write_output(std::string_view bytes) override;
+  std::size_t write_output(std::string_view bytes) override;
 
  private:
   bool output_failed_ = false;

@@ -8,6 +8,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/manual_clock.h"
+#include "platform/scripted_keyboard.h"
 #include "runtime/console.h"
 
 namespace osplotm {
@@ -38,34 +39,7 @@ TEST(WaitTicksTest, NinetyOneTicksLastFiveSeconds) {
   EXPECT_EQ(ticks_to_milliseconds(18), 989);
 }
 
-// Keys arrive at given clock readings; every wait moves the clock on.
-class ScriptedKeyboard final : public platform::Keyboard {
- public:
-  ScriptedKeyboard(platform::ManualClock& clock, int waiting_at_start)
-      : clock_(clock), waiting_(waiting_at_start) {}
-
-  bool present() override { return true; }
-  int waiting() override { return waiting_; }
-  bool wait_for_more_than(int count, int milliseconds) override {
-    const std::int64_t until = clock_.now + milliseconds;
-    if (key_at_ >= 0 && key_at_ <= until) {
-      clock_.now = std::max(clock_.now, key_at_);
-      ++waiting_;
-      key_at_ = -1;
-    } else {
-      clock_.now = until;
-    }
-    return waiting_ > count;
-  }
-  void discard_waiting() override { waiting_ = 0; }
-  void read_key() override {}
-
-  std::int64_t key_at_ = -1;  // clock reading at which a key goes down
-
- private:
-  platform::ManualClock& clock_;
-  int waiting_;
-};
+using platform::ScriptedKeyboard;
 
 class WaitTest : public ::testing::Test {
  protected:
@@ -86,7 +60,7 @@ TEST_F(WaitTest, EndsWhenTheTicksHavePassed) {
 
 TEST_F(WaitTest, AKeyDuringTheWaitEndsItAndStaysWaiting) {
   ScriptedKeyboard keys(clock_, 0);
-  keys.key_at_ = 1234;
+  keys.key_at = 1234;
   platform::set_keyboard(&keys);
   wait_for_key_or_time(5);
   EXPECT_EQ(clock_.now, 1234);
@@ -103,7 +77,7 @@ TEST_F(WaitTest, KeysWaitingBeforeTheWaitDoNotEndIt) {
 
 TEST_F(WaitTest, WithoutTimeLimitOnlyAKeyEndsIt) {
   ScriptedKeyboard keys(clock_, 0);
-  keys.key_at_ = 3600000;  // an hour later
+  keys.key_at = 3600000;  // an hour later
   platform::set_keyboard(&keys);
   wait_for_key_or_time(0);
   EXPECT_EQ(clock_.now, 3600000);
@@ -124,7 +98,7 @@ TEST_F(WaitTest, WithoutKeyboardTheTimeEndsIt) {
 
 TEST_F(WaitTest, ConsoleWaitGoesThroughTheSameRules) {
   ScriptedKeyboard keys(clock_, 0);
-  keys.key_at_ = 10;
+  keys.key_at = 10;
   platform::set_keyboard(&keys);
   Console screen;
   screen.wait_seconds(5);
