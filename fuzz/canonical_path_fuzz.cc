@@ -76,7 +76,11 @@ void check_full_path(std::string_view name, const CanonicalPath& full) {
 }
 
 constexpr const char* working_directories[] = {
-    "/", "/WC", "/home/sysop/bbs", "/A/B/C/D/E/F/G/H", "/WILDCAT/DISPLAY.DIR",
+    "/",
+    "/WC",
+    "/home/sysop/bbs",
+    "/A/B/C/D/E/F/G/H",
+    "/WILDCAT/DISPLAY.DIR",
     // C:\ and this make 112 characters: a relative name of 17 more fills
     // the 129.
     ("/ABCDEFGH.IJK/ABCDEFGH.IJK/ABCDEFGH.IJK/ABCDEFGH.IJK/ABCDEFGH.IJK/ABCDEFGH.IJK/"

@@ -70,8 +70,7 @@ class MemoryFileSystem : public platform::FileSystem {
     return 0;
   }
 
-  platform::HostError open(const std::string& path, platform::OpenMode mode,
-                           int& handle) override {
+  platform::HostError open(const std::string& path, platform::OpenMode mode, int& handle) override {
     using platform::OpenMode;
     auto found = entries_.find(path);
     const bool creates = mode == OpenMode::create_write || mode == OpenMode::create_read_write;
@@ -155,8 +154,8 @@ class MemoryFileSystem : public platform::FileSystem {
 
   platform::EntryStatus status_of(std::map<std::string, Entry>::const_iterator entry) const {
     platform::EntryStatus status;
-    status.kind = entry->second.directory ? platform::EntryKind::directory
-                                          : platform::EntryKind::regular;
+    status.kind =
+        entry->second.directory ? platform::EntryKind::directory : platform::EntryKind::regular;
     status.writable = true;
     status.identity = {1, entry->second.inode};
     status.size = static_cast<std::int64_t>(entry->second.bytes.size());

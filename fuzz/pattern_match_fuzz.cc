@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Directory directory;
   for (std::size_t at = first_end; at != std::string_view::npos && at < input.size();) {
     const std::size_t end = input.find('\n', at + 1);
-    std::string_view name = input.substr(at + 1, end == std::string_view::npos ? end : end - at - 1);
+    std::string_view name =
+        input.substr(at + 1, end == std::string_view::npos ? end : end - at - 1);
     at = end;
     const bool subdirectory = !name.empty() && name.back() == '/';
     if (subdirectory) name.remove_suffix(1);
