@@ -53,10 +53,14 @@ void Console::place_cursor(int row, int column, const Where& where) {
   after_operation();
 }
 
+// Every argument is checked before anything changes.
 void Console::place_cursor(int row, int column, int cursor_visible, const Where& where) {
-  if (cursor_visible != 0 && cursor_visible != 1) raise_error(error::illegal_function_call, where);
-  place_cursor(row, column, where);
+  if (row < 1 || row > rows || column < 1 || column > columns ||
+      (cursor_visible != 0 && cursor_visible != 1)) {
+    raise_error(error::illegal_function_call, where);
+  }
   cursor_visible_ = cursor_visible == 1;
+  place_cursor(row, column, where);
 }
 
 // A text that does not fit in the rest of the row starts on the next one,
