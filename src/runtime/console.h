@@ -22,7 +22,8 @@ struct Cell {
 // The screen model: cells, cursor, cursor_visible and the current colours.
 // It knows nothing of the terminal; what it shows goes out through the
 // console's output (see console_output.h). Without an output it works
-// off-screen: the model only, no bell, waits that only the time ends.
+// off-screen: the model only, no bell, and waits on platform::keyboard()
+// and platform::clock() (no keyboard until the top of the run sets one).
 class Console {
  public:
   static constexpr int rows = 25;
