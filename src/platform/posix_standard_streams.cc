@@ -17,16 +17,30 @@ bool PosixStandardStreams::input_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }
 
-// A write cut short by an end signal gives up, so that a terminal held by
-// XOFF cannot keep the channels from being closed; the end writes the rest.
-std::size_t PosixStandardStreams::write_output(std::string_view bytes) {
-  const std::size_t size = bytes.size();
+// A write cut short by an end signal gives up and keeps the rest, so that a
+// terminal held by XOFF cannot keep the channels from being closed; the end
+// of the run writes again, the rest first, and the last screen is whole.
+void PosixStandardStreams::write_output(std::string_view bytes) {
+  if (!held_back_.empty()) {
+    std::string rest = std::move(held_back_);
+    held_back_.clear();
+    rest.append(bytes);
+    write_all(rest);
+  } else {
+    write_all(bytes);
+  }
+}
+
+void PosixStandardStreams::write_all(std::string_view bytes) {
   while (!bytes.empty() && !output_failed_) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (errno == EINTR) {
-      if (caught_signal() != 0) return size - bytes.size();
+      if (caught_signal() != 0) {
+        held_back_.assign(bytes);
+        return;
+      }
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       pollfd watch{STDOUT_FILENO, POLLOUT, 0};
       ::poll(&watch, 1, -1);
@@ -34,7 +48,6 @@ std::size_t PosixStandardStreams::write_output(std::string_view bytes) {
       output_failed_ = true;
     }
   }
-  return size;
 }
 
 }  // namespace osplotm::platform

@@ -1,6 +1,8 @@
 // The host's file descriptors 0 and 1.
 #pragma once
 
+#include <string>
+
 #include "platform/standard_streams.h"
 
 namespace osplotm::platform {
@@ -9,9 +11,13 @@ class PosixStandardStreams final : public StandardStreams {
  public:
   bool output_is_terminal() override;
   bool input_is_terminal() override;
-  std::size_t write_output(std::string_view bytes) override;
+  void write_output(std::string_view bytes) override;
 
  private:
+  void write_all(std::string_view bytes);
+
+  // Bytes an end signal kept from a write; the next write sends them first.
+  std::string held_back_;
   bool output_failed_ = false;
 };
 

@@ -15,10 +15,9 @@ class RecordingStreams final : public StandardStreams {
 
   bool output_is_terminal() override { return terminal_; }
   bool input_is_terminal() override { return input_terminal_; }
-  std::size_t write_output(std::string_view bytes) override {
+  void write_output(std::string_view bytes) override {
     written.append(bytes);
     ++writes;
-    return bytes.size();
   }
 
   // Everything written so far, and how many writes brought it.

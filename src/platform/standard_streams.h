@@ -2,7 +2,6 @@
 // terminal, and writing bytes to standard output.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace osplotm::platform {
@@ -12,10 +11,9 @@ class StandardStreams {
   virtual ~StandardStreams() = default;
   virtual bool output_is_terminal() = 0;
   virtual bool input_is_terminal() = 0;
-  // Writes bytes in order and gives how many were written: all of them,
-  // unless an end signal cut the write short. A standard output that refuses
-  // them (a closed pipe, a full disk) takes them as written: nothing raises.
-  virtual std::size_t write_output(std::string_view bytes) = 0;
+  // Writes all of bytes, in order. A standard output that refuses them (a
+  // closed pipe, a full disk) loses them: nothing raises.
+  virtual void write_output(std::string_view bytes) = 0;
 };
 
 }  // namespace osplotm::platform

@@ -30,8 +30,8 @@ void ConsoleOutput::add_bytes(std::string_view bytes) {
 
 void ConsoleOutput::write_pending() {
   if (pending_.empty()) return;
-  // What an end signal kept from the terminal goes out with the end.
-  pending_.erase(0, streams_.write_output(pending_));
+  streams_.write_output(pending_);
+  pending_.clear();
 }
 
 void ConsoleOutput::refresh_if_due(Console& model) {
