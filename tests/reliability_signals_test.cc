@@ -1,0 +1,114 @@
+// The end signals during the copy pass of a real run, on a pseudo-terminal:
+// the run ends with 128 + the signal; every output file holds the start of
+// its screen in whole lines, the files before it complete; the source and
+// the configuration are unchanged; the terminal is left as it was found
+// (its modes, nothing of a key left behind), the cursor shown and the
+// colours reset.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "display_file_model.h"
+#include "file_tree.h"
+#include "pty_process.h"
+#include "run/run.h"
+#include "scratch_dir.h"
+#include "vterm_screen.h"
+
+namespace osplotm::testing {
+namespace {
+
+// Thirty screens of a hundred lines: long enough that the signal comes
+// while the screens are copied.
+std::string long_source() {
+  std::string source;
+  for (int screen = 1; screen <= 30; ++screen) {
+    source += "@CLS@@0E@Screen " + std::to_string(screen) + "\r\n";
+    for (int line = 1; line <= 98; ++line) source += "line " + std::to_string(line) + "\r\n";
+    source += "@PAUSE@\r\n";
+  }
+  return source;
+}
+
+// The whole run as main runs it; the status 97 to 99 when it left the
+// terminal otherwise than it found it.
+int run_checking_the_terminal() {
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+  termios before{};
+  if (tty < 0 || ::tcgetattr(tty, &before) != 0) return 97;
+  const int status = run_program();
+  termios after{};
+  ::tcgetattr(tty, &after);
+  int left = 0;
+  ::ioctl(tty, FIONREAD, &left);
+  if (after.c_lflag != before.c_lflag || after.c_iflag != before.c_iflag ||
+      after.c_oflag != before.c_oflag) {
+    return 99;
+  }
+  if ((after.c_lflag & (ECHO | ICANON)) != (ECHO | ICANON)) return 99;
+  if (left != 0) return 98;
+  return status;
+}
+
+class SignalDuringTheCopy : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalDuringTheCopy, EndsWith128PlusTheSignalAndLosesNoWrittenLine) {
+  ScratchDir directory;
+  const std::string source = long_source();
+  const FileTree setup = {
+      {"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", source}, {"OUT/", ""}};
+  write_tree(directory.path(), setup);
+
+  PtyProcess program(run_checking_the_terminal, PtyOptions{directory.path(), false});
+  ASSERT_TRUE(program.read_until([](const std::string& output) {
+    return screen_shows(output, "OSPLOT3.BBS");
+  })) << "the copy pass shows its third file";
+  program.kill(GetParam());
+  EXPECT_EQ(program.wait(), 128 + GetParam());
+
+  // The terminal: the cursor shown and the colours reset, last.
+  const std::string& output = program.output();
+  const std::string end = "\x1b[?25h\x1b[0m";
+  ASSERT_GE(output.size(), end.size());
+  EXPECT_EQ(output.substr(output.size() - end.size()), end);
+  VTermScreen screen;
+  screen.feed(output);
+  EXPECT_TRUE(screen.cursor_visible());
+
+  // The files: those before the last complete, the last a start of its
+  // screen in whole lines; nothing else changed.
+  FileTree files = read_tree(directory.path());
+  const ExpectedSplit split = expected_split(source);
+  std::size_t written = 0;
+  while (files.contains("OUT/OSPLOT" + std::to_string(written + 1) + ".BBS")) ++written;
+  ASSERT_GE(written, 3u);
+  for (std::size_t n = 1; n <= written; ++n) {
+    const std::string name = "OUT/OSPLOT" + std::to_string(n) + ".BBS";
+    const std::string& got = files[name];
+    const std::string& wanted = split.files[n - 1];
+    if (n < written) {
+      EXPECT_EQ(got, wanted) << name;
+    } else {
+      EXPECT_EQ(wanted.compare(0, got.size(), got), 0) << name << " is no start of its screen";
+      EXPECT_TRUE(got.empty() || got.ends_with("\r\n")) << name << " ends inside a line";
+    }
+    files.erase(name);
+  }
+  FileTree unchanged = setup;
+  EXPECT_EQ(files, unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndSignals, SignalDuringTheCopy,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const auto& info) {
+                           return std::string(info.param == SIGINT    ? "SIGINT"
+                                              : info.param == SIGTERM ? "SIGTERM"
+                                                                      : "SIGHUP");
+                         });
+
+}  // namespace
+}  // namespace osplotm::testing
