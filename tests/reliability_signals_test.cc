@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "display_file_model.h"
@@ -23,11 +24,11 @@
 namespace osplotm::testing {
 namespace {
 
-// Thirty screens of a hundred lines: long enough that the signal comes
+// Ninety-nine screens of a hundred lines: long enough that the signal comes
 // while the screens are copied.
 std::string long_source() {
   std::string source;
-  for (int screen = 1; screen <= 30; ++screen) {
+  for (int screen = 1; screen <= 99; ++screen) {
     source += "@CLS@@0E@Screen " + std::to_string(screen) + "\r\n";
     for (int line = 1; line <= 98; ++line) source += "line " + std::to_string(line) + "\r\n";
     source += "@PAUSE@\r\n";
@@ -65,9 +66,12 @@ TEST_P(SignalDuringTheCopy, EndsWith128PlusTheSignalAndLosesNoWrittenLine) {
   write_tree(directory.path(), setup);
 
   PtyProcess program(run_checking_the_terminal, PtyOptions{directory.path(), false});
-  ASSERT_TRUE(program.read_until([](const std::string& output) {
-    return screen_shows(output, "OSPLOT3.BBS");
-  })) << "the copy pass shows its third file";
+  // The screen shows only some of the names (it is refreshed at most 60
+  // times a second), so the files themselves tell how far the copy is.
+  const auto third_file = directory / "OUT" / "OSPLOT3.BBS";
+  ASSERT_TRUE(program.read_until([&](const std::string&) {
+    return std::filesystem::exists(third_file);
+  })) << "the copy pass makes its third file";
   program.kill(GetParam());
   EXPECT_EQ(program.wait(), 128 + GetParam());
 
