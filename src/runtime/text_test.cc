@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 namespace osplotm {
 namespace {
 
@@ -72,6 +75,20 @@ TEST(RunTimeError, LocationsNameTheCallingLine) {
   EXPECT_NE(location_text(Where::current()), text);
   EXPECT_STREQ(error_text(53), "File not found");
   EXPECT_STREQ(error_text(1), "Unprintable error");
+}
+
+// The report's location must tell one failing call from every other, so no
+// two source files of the program may share the code of their name.
+TEST(RunTimeError, EverySourceFileHasItsOwnLocationCode) {
+  std::map<std::string, std::string> file_of_code;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(OSPLOTM_SOURCE_DIR "/src")) {
+    const std::string path = entry.path().string();
+    const std::string code = location_text(Where::current(path.c_str(), 1)).substr(0, 4);
+    const auto [at, added] = file_of_code.emplace(code, path);
+    EXPECT_TRUE(added) << path << " and " << at->second << " share " << code;
+  }
+  EXPECT_GT(file_of_code.size(), 20u);
 }
 
 }  // namespace
