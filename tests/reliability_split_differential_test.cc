@@ -1,0 +1,175 @@
+// The whole split against an oracle: random sources (mixes of "@CLS@" and
+// "@PAUSE@" lines, CR, LF, NUL and 0x1A bytes, long lines) are split by the
+// program, in-process with the console off-screen, and by a small oracle
+// written here over the whole file in memory; the output directories must
+// agree file for file, and so must the run-time error that ends the split.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run/program_state.h"
+#include "runtime/console.h"
+#include "runtime/run_time_error.h"
+#include "runtime/text_channel.h"
+#include "scratch_dir.h"
+#include "split/splitter.h"
+
+namespace osplotm::testing {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+struct Outcome {
+  Files files;    // the output directory
+  int error = 0;  // the run-time error that ended the split, 0 for none
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// The oracle. The lines: the data end at the first 0x1A; a CR ends a line
+// unless the byte before it, in the same line, is an LF; an LF right after
+// the ending CR goes with it; NULs are dropped at the end.
+std::vector<std::string> oracle_lines(const std::string& source) {
+  const std::string data = source.substr(0, source.find('\x1A'));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t search = 0;
+  const auto push = [&](std::size_t end) {
+    std::string line = data.substr(start, end - start);
+    line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+    lines.push_back(line);
+  };
+  while (start < data.size()) {
+    const std::size_t cr = data.find('\r', search);
+    if (cr == std::string::npos) {
+      push(data.size());
+      break;
+    }
+    if (cr > start && data[cr - 1] == '\n') {
+      search = cr + 1;  // kept in the line
+      continue;
+    }
+    push(cr);
+    start = cr + 1 + (cr + 1 < data.size() && data[cr + 1] == '\n' ? 1 : 0);
+    search = start;
+  }
+  return lines;
+}
+
+bool has(const std::string& line, const char* code) {
+  return line.find(code) != std::string::npos;
+}
+
+Outcome oracle_split(const std::string& source) {
+  Outcome outcome;
+  const std::vector<std::string> lines = oracle_lines(source);
+  for (const std::string& line : lines) {
+    if (line.size() >= 32767) {
+      outcome.error = error::illegal_function_call;
+      return outcome;
+    }
+  }
+  const auto screens = std::count_if(lines.begin(), lines.end(),
+                                     [](const auto& line) { return has(line, "@CLS@"); });
+  auto next = lines.begin();
+  bool left_open = false;
+  for (long screen = 1; screen <= screens; ++screen) {
+    if (screen == 100) {
+      outcome.error = error::bad_file_name;
+      break;
+    }
+    if (left_open) {
+      outcome.error = error::file_already_open;
+      break;
+    }
+    const auto pause =
+        std::find_if(next, lines.end(), [](const auto& line) { return has(line, "@PAUSE@"); });
+    const auto end = pause == lines.end() ? pause : pause + 1;
+    std::string& file = outcome.files["OSPLOT" + std::to_string(screen) + ".BBS"];
+    for (auto line = next; line != end; ++line) file += *line + "\r\n";
+    left_open = pause == lines.end();
+    next = end;
+  }
+  return outcome;
+}
+
+// The program: split_display_file on the console model alone, the channels
+// closed afterwards as the end of the run closes them.
+Outcome program_split(const std::string& source) {
+  ScratchDir directory;
+  WorkingDirectory here(directory.path());
+  directory.write("GRAPHS.BBS", source);
+  std::filesystem::create_directory(directory / "OUT");
+  set_start_state();
+  state.source_path = "GRAPHS.BBS";
+  state.output_dir = "OUT\\";
+  reset_console();
+
+  Outcome outcome;
+  try {
+    split_display_file();
+  } catch (const RunTimeError& raised) {
+    outcome.error = raised.number;
+  }
+  close_all_quietly();
+  for (const auto& entry : std::filesystem::directory_iterator(directory / "OUT")) {
+    outcome.files[entry.path().filename().string()] = read_file(entry.path());
+  }
+  EXPECT_EQ(directory.read("GRAPHS.BBS"), source) << "the source was changed";
+  return outcome;
+}
+
+// A random source: lines of the two codes (in capitals and not), text and
+// now and then a very long line, ended in the ways text files end lines or
+// not at all, with NULs strewn in and at times a 0x1A. One in twenty has
+// a hundred screens or more.
+std::string random_source(std::mt19937& random) {
+  const auto pick = [&](int below) { return static_cast<int>(random() % below); };
+  static const char* const pieces[] = {
+      "@CLS@",   "@PAUSE@",   "text",           "",         "@cls@",
+      "@Pause@", "x@PAUSE@y", "@CLS@@0F@Title", "\xDB\xB1", "@CLS@ and @PAUSE@"};
+  static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\n\r", "\r\r\n", ""};
+  const bool many_screens = pick(20) == 0;
+  const int lines = many_screens ? 100 + pick(20) : pick(40);
+  std::string source;
+  for (int line = 0; line < lines; ++line) {
+    if (many_screens) {
+      source += pick(10) == 0 ? "text" : "@CLS@ screen @PAUSE@";
+    } else if (pick(150) == 0) {
+      source += std::string(32700 + pick(140), 'L');  // around the longest line
+    } else {
+      source += pieces[pick(std::size(pieces))];
+    }
+    if (pick(10) == 0) source.insert(source.size() - pick(3) % (source.size() + 1), 1, '\0');
+    source += many_screens ? "\r\n" : ends[pick(std::size(ends))];
+    if (pick(200) == 0) source += '\x1A';
+  }
+  return source;
+}
+
+TEST(SplitDifferential, TheProgramSplitsRandomSourcesAsTheOracleDoes) {
+  int failures = 0;
+  int ended_by_an_error = 0;
+  for (unsigned seed = 1; seed <= 300 && failures < 3; ++seed) {
+    std::mt19937 random(seed);
+    const std::string source = random_source(random);
+    const Outcome wanted = oracle_split(source);
+    const Outcome got = program_split(source);
+    if (wanted.error != 0) ++ended_by_an_error;
+    if (!(got == wanted)) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << ": error " << got.error << " (wanted " << wanted.error
+                    << "), " << got.files.size() << " files (wanted " << wanted.files.size() << ")";
+    }
+  }
+  // The sources reach both kinds of end.
+  EXPECT_GT(ended_by_an_error, 10);
+  EXPECT_LT(ended_by_an_error, 250);
+}
+
+}  // namespace
+}  // namespace osplotm::testing
