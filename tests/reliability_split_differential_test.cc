@@ -162,8 +162,13 @@ TEST(SplitDifferential, TheProgramSplitsRandomSourcesAsTheOracleDoes) {
     if (wanted.error != 0) ++ended_by_an_error;
     if (!(got == wanted)) {
       ++failures;
+      std::string differing;
+      for (const auto& [name, bytes] : wanted.files) {
+        if (!got.files.contains(name) || got.files.at(name) != bytes) differing += " " + name;
+      }
       ADD_FAILURE() << "seed " << seed << ": error " << got.error << " (wanted " << wanted.error
-                    << "), " << got.files.size() << " files (wanted " << wanted.files.size() << ")";
+                    << "), " << got.files.size() << " files (wanted " << wanted.files.size()
+                    << "), differing:" << differing;
     }
   }
   // The sources reach both kinds of end.
