@@ -1,5 +1,6 @@
 #include "platform/posix_standard_streams.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -8,6 +9,17 @@
 #include "platform/signals.h"
 
 namespace osplotm::platform {
+
+PosixStandardStreams::PosixStandardStreams() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != descriptor) {
+      ::dup2(null, descriptor);
+      ::close(null);
+    }
+  }
+}
 
 bool PosixStandardStreams::output_is_terminal() {
   return ::isatty(STDOUT_FILENO) == 1;

@@ -9,6 +9,11 @@ namespace osplotm::platform {
 
 class PosixStandardStreams final : public StandardStreams {
  public:
+  // Opens /dev/null on descriptors 0, 1 and 2 that the process was started
+  // without, so that no file the run opens later takes one of their numbers
+  // and receives the screen or the report.
+  PosixStandardStreams();
+
   bool output_is_terminal() override;
   bool input_is_terminal() override;
   void write_output(std::string_view bytes) override;
