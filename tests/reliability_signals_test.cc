@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@
 #include <string>
 
 #include "display_file_model.h"
+#include "failure/run_guard.h"
 #include "file_tree.h"
 #include "pty_process.h"
 #include "run/run.h"
+#include "runtime/console.h"
+#include "runtime/console_output.h"
 #include "scratch_dir.h"
 #include "vterm_screen.h"
 
@@ -105,6 +109,57 @@ TEST_P(SignalDuringTheCopy, EndsWith128PlusTheSignalAndLosesNoWrittenLine) {
   }
   FileTree unchanged = setup;
   EXPECT_EQ(files, unchanged);
+}
+
+// A run that draws, hides the cursor, and then gets an end signal twice
+// before any console operation could look for the first, as when Ctrl-C is
+// typed twice during a long stretch without drawing (the counting pass of a
+// large source) or a signal is sent twice.
+void two_signals_before_the_first_is_seen() {
+  set_colour(14, 1);
+  clear_screen();
+  place_cursor(10, 10, 0);
+  put_text("working");
+  console().output()->refresh(console());
+  ::raise(SIGINT);
+  ::raise(SIGINT);
+  for (;;) put_text("x");  // only reached if the second signal did not end the run
+}
+
+// The run in a grandchild, so that the child can look at the terminal after
+// it has gone, however it went: 128 + the signal that ended it, 128 + 64 +
+// the signal that killed it; 99 when the terminal's modes were not put back.
+int run_and_look_at_the_terminal_afterwards() {
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+  termios before{};
+  if (tty < 0 || ::tcgetattr(tty, &before) != 0) return 97;
+  const pid_t run = ::fork();
+  if (run == 0) ::_exit(guarded_run(two_signals_before_the_first_is_seen));
+  int status = 0;
+  while (::waitpid(run, &status, 0) < 0) {
+  }
+  termios after{};
+  ::tcgetattr(tty, &after);
+  if (after.c_lflag != before.c_lflag || after.c_iflag != before.c_iflag) return 99;
+  if (WIFSIGNALED(status)) return 128 + 64 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 96;
+}
+
+// The second signal ends the run at once, without closing the channels;
+// even so the terminal's modes, the cursor and the colours are put back.
+TEST(SecondEndSignal, EndsTheRunAtOnceAndStillRestoresTheTerminal) {
+  PtyProcess program(run_and_look_at_the_terminal_afterwards);
+  const int status = program.wait();
+  EXPECT_NE(status, 99) << "the terminal's modes were left changed";
+  EXPECT_EQ(status, 128 + 64 + SIGINT);
+
+  const std::string& output = program.output();
+  const std::string end = "\x1b[?25h\x1b[0m";
+  ASSERT_GE(output.size(), end.size());
+  EXPECT_EQ(output.substr(output.size() - end.size()), end) << "cursor shown, colours reset";
+  VTermScreen screen;
+  screen.feed(output);
+  EXPECT_TRUE(screen.cursor_visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, SignalDuringTheCopy,

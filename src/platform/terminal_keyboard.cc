@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/signals.h"
+
 namespace osplotm::platform {
 namespace {
 
@@ -40,6 +42,7 @@ TerminalKeyboard::TerminalKeyboard() {
   quiet.c_cc[VMIN] = 1;
   quiet.c_cc[VTIME] = 0;
   modes_changed_ = ::tcsetattr(fd_, TCSANOW, &quiet) == 0;
+  if (modes_changed_) keep_terminal_modes_for_hard_end(fd_, saved_);
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
@@ -48,7 +51,10 @@ TerminalKeyboard::~TerminalKeyboard() {
 }
 
 void TerminalKeyboard::restore_modes() {
-  if (modes_changed_) ::tcsetattr(fd_, TCSANOW, &saved_);
+  if (modes_changed_) {
+    forget_terminal_modes_for_hard_end();
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+  }
   modes_changed_ = false;
 }
 

@@ -21,7 +21,11 @@ ConsoleOutput::ConsoleOutput(platform::StandardStreams& streams)
       to_terminal_(streams.output_is_terminal()),
       interactive_(to_terminal_ && streams.input_is_terminal()),
       operations_until_clock_(operations_per_clock_look),
-      last_refresh_ms_(platform::clock().steady_milliseconds()) {}
+      last_refresh_ms_(platform::clock().steady_milliseconds()) {
+  // A second end signal ends the process without finish(); these are the
+  // bytes finish() ends with: the cursor shown, the colours reset.
+  if (to_terminal_) platform::keep_bytes_for_hard_end("\x1b[?25h\x1b[0m");
+}
 
 void ConsoleOutput::add_bytes(std::string_view bytes) {
   pending_.append(bytes);
