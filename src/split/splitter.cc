@@ -86,10 +86,15 @@ void split_display_file() {
 }
 
 void idle_delay() {
-  // volatile: every one of the increments is made, whatever the optimiser
-  // thinks of a loop without effect.
-  volatile std::int16_t counter = 0;
-  while (counter != 20000) counter = static_cast<std::int16_t>(counter + 1);
+  // Every one of the increments is made: the empty asm says that the counter
+  // may be read and changed there, so the optimiser can neither fold the loop
+  // nor skip a step. The counter stays in a register, so each increment
+  // costs a cycle or so instead of a round trip through memory.
+  std::int16_t counter = 0;
+  while (counter != 20000) {
+    counter = static_cast<std::int16_t>(counter + 1);
+    __asm__ __volatile__("" : "+r"(counter));
+  }
 }
 
 }  // namespace osplotm
