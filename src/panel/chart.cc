@@ -69,9 +69,18 @@ void draw_scale_labels() {
   set_colour(colour::white, colour::black);
   place_cursor(top_row, chart_area.column, 0);
   put_text("100%");
+  // Made once: a frame is drawn after every copied line.
+  static const std::array<Text, base_row - top_row - 1> labels = [] {
+    std::array<Text, base_row - top_row - 1> texts;
+    for (int row = top_row + 1; row < base_row; ++row) {
+      texts[row - top_row - 1] =
+          concat(trim_left(number_text(static_cast<std::int16_t>(percent_of_row(row)))), "%");
+    }
+    return texts;
+  }();
   for (int row = top_row + 1; row < base_row; ++row) {
     place_cursor(row, chart_area.column + 1, 0);
-    put_line(concat(trim_left(number_text(static_cast<std::int16_t>(percent_of_row(row)))), "%"));
+    put_line(labels[row - top_row - 1]);
   }
   place_cursor(base_row, chart_area.column + 2, 0);
   put_text("0%");
@@ -91,16 +100,18 @@ void draw_axis() {
 
 // Repaints the plot with dashes, which wipes the bars of the frame before.
 void draw_grid_and_base_line() {
+  static const Text grid = repeat_char(plot_width, "-");
+  static const Text base = repeat_char(plot_width, char_from_code(base_line));
   for (int row = top_row; row < base_row; ++row) {
     place_cursor(row, plot_column, 0);
-    put_text(repeat_char(plot_width, "-"));
+    put_text(grid);
   }
   place_cursor(base_row, plot_column, 0);
-  put_text(repeat_char(plot_width, char_from_code(base_line)));
+  put_text(base);
 }
 
 void draw_bars() {
-  const Text shades = repeat_char(bar_width, char_from_code(light_shade));
+  static const Text shades = repeat_char(bar_width, char_from_code(light_shade));
   for (int k = 0; k < bar_count; ++k) {
     set_colour(bars[k].colour, colour::black);
     for (int row = base_row - 1; row >= state.bar_tops[k]; --row) {
