@@ -1,6 +1,8 @@
 // Reading an input channel: bytes are taken from the 512-byte buffer, which
 // is refilled from the file as it runs dry; a CR (or CR LF) ends a line, NUL
 // bytes are dropped and the data end at the first 0x1A.
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "platform/file_system.h"
@@ -58,19 +60,41 @@ void put_back(TextChannel& channel) {
   --channel.read_pos;
 }
 
+// The first byte from `from` on that is not plain, or `to`. Eight bytes at a
+// time: the bytes that are not plain are all below 0x20, and a word with no
+// byte below 0x20 is passed over whole.
+const char* skip_plain(const char* from, const char* to) {
+  constexpr std::uint64_t below_0x20 = 0x2020202020202020u;
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  while (to - from >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    if (((word - below_0x20) & ~word & high_bits) != 0) {
+      for (int i = 0; i < 8; ++i) {
+        if (!is_plain(from[i])) return from + i;
+      }
+    }
+    from += 8;
+  }
+  while (from != to && is_plain(*from)) ++from;
+  return from;
+}
+
 // Takes the plain and NUL bytes that follow the one just taken in the
 // buffer, appending the plain ones to the line and dropping the NULs.
 void take_run(TextChannel& channel, Text& line) {
-  std::size_t start = channel.read_pos - 1u;
-  std::size_t end = start;
+  const char* const buffer = channel.buffer.data();
+  const char* const fill = buffer + channel.buffer_fill;
+  const char* start = buffer + channel.read_pos - 1;
+  const char* end = start;
   for (;;) {
-    while (end < channel.buffer_fill && is_plain(channel.buffer[end])) ++end;
-    line.append(channel.buffer.data() + start, end - start);
-    while (end < channel.buffer_fill && channel.buffer[end] == nul) ++end;
-    if (end == channel.buffer_fill || !is_plain(channel.buffer[end])) break;
+    end = skip_plain(end, fill);
+    line.append(start, static_cast<std::size_t>(end - start));
+    while (end < fill && *end == nul) ++end;
+    if (end == fill || !is_plain(*end)) break;
     start = end;
   }
-  channel.read_pos = static_cast<std::uint16_t>(end);
+  channel.read_pos = static_cast<std::uint16_t>(end - buffer);
 }
 
 Text collect_line(TextChannel& channel, int byte, const Where& where) {
