@@ -7,6 +7,7 @@
 #include "panel/panel_fields.h"
 #include "run/program_state.h"
 #include "runtime/console.h"
+#include "runtime/console_output.h"
 
 namespace osplotm {
 namespace {
@@ -132,6 +133,11 @@ void draw_panel() {
   put_line(wait_text);
 
   set_colour(colour::light_grey, colour::black);
+
+  // The panel is whole: a terminal shows it now, not at the next refresh,
+  // which comes only when the copy pass draws, after the source has been
+  // read through once.
+  if (ConsoleOutput* output = console().output()) output->refresh(console());
 }
 
 }  // namespace osplotm
