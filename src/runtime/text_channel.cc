@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
@@ -52,7 +53,9 @@ std::int32_t length(int channel_number, const Where& where) {
   platform::EntryStatus status;
   const platform::HostError failure = platform::file_system().file_status(channel.handle, status);
   if (failure != 0) raise_host_error(platform::HostOperation::seek, failure, where);
-  return static_cast<std::int32_t>(status.size);
+  // A length cut to 32 bits could make a file of 4 GiB look empty.
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(status.size, std::numeric_limits<std::int32_t>::max()));
 }
 
 void close(std::initializer_list<int> channel_numbers, const Where& where) {

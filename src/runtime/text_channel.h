@@ -21,7 +21,8 @@ void open_append(std::string_view path, int channel, const Where& where = Where:
 Text read_line(int channel, const Where& where = Where::current());
 // -1 when the next read_line would fail with error 62, else 0.
 std::int16_t at_end(int channel, const Where& where = Where::current());
-// The file's size in bytes, the bytes waiting in the buffer written out first.
+// The file's size in bytes, the bytes waiting in the buffer written out first;
+// 2,147,483,647 for a file longer than that.
 std::int32_t length(int channel, const Where& where = Where::current());
 void write_line(int channel, std::string_view text, const Where& where = Where::current());
 
