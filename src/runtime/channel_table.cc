@@ -1,6 +1,7 @@
 #include "runtime/channel_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/host_errors.h"
 
@@ -57,6 +58,11 @@ void write_to_file(TextChannel& channel, const char* bytes, std::size_t count, c
   if (number == error::disk_full) {
     const auto closed = free_channel(channel);
     platform::file_system().close(closed->handle);
+  } else if (bytes == channel.buffer.data() && taken > 0) {
+    // The channel stays open with the bytes that did not reach the file;
+    // those that did leave the buffer, so that they are not written twice.
+    std::memmove(channel.buffer.data(), channel.buffer.data() + taken, count - taken);
+    channel.buffer_fill = static_cast<std::uint16_t>(count - taken);
   }
   raise_error(number, where);
 }

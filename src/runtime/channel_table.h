@@ -49,7 +49,7 @@ bool host_file_is_open(const platform::FileIdentity& identity, ChannelsCompared 
 
 // Writes `bytes` to the channel's file. When the file takes fewer (disk full)
 // the channel is closed and freed before error 61 is raised; other failures
-// leave it open as it was.
+// leave it open, its buffer holding only what did not reach the file.
 void write_to_file(TextChannel& channel, const char* bytes, std::size_t count, const Where& where);
 
 // Writes the bytes waiting in an output or append channel's buffer.
