@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
 #include "runtime/channel_table.h"
@@ -60,10 +64,26 @@ void put_back(TextChannel& channel) {
   --channel.read_pos;
 }
 
-// The first byte from `from` on that is not plain, or `to`. Eight bytes at a
-// time: the bytes that are not plain are all below 0x20, and a word with no
-// byte below 0x20 is passed over whole.
+// The first byte from `from` on that is not plain, or `to`. Sixteen bytes at
+// a time where the processor compares them at once, then eight: the bytes
+// that are not plain are all below 0x20, and a word with no byte below 0x20
+// is passed over whole.
 const char* skip_plain(const char* from, const char* to) {
+#if defined(__SSE2__)
+  const __m128i crs = _mm_set1_epi8(cr);
+  const __m128i lfs = _mm_set1_epi8(lf);
+  const __m128i nuls = _mm_setzero_si128();
+  const __m128i ends = _mm_set1_epi8(end_of_text);
+  while (to - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i met =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, nuls), _mm_cmpeq_epi8(bytes, ends)));
+    const int mask = _mm_movemask_epi8(met);
+    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+    from += 16;
+  }
+#endif
   constexpr std::uint64_t below_0x20 = 0x2020202020202020u;
   constexpr std::uint64_t high_bits = 0x8080808080808080u;
   while (to - from >= 8) {
