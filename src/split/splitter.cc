@@ -85,7 +85,10 @@ void split_display_file() {
   close_all();
 }
 
-void idle_delay() {
+// Never inlined, and at the start of a 64-byte line: the count costs the same
+// wherever it is called from (the benchmarks time it alone), and its short
+// loop never straddles two lines, which doubles its time on some processors.
+__attribute__((noinline, aligned(64))) void idle_delay() {
   // Every one of the increments is made: the empty asm says that the counter
   // may be read and changed there, so the optimiser can neither fold the loop
   // nor skip a step. The counter stays in a register, so each increment
