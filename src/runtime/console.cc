@@ -1,6 +1,11 @@
 #include "runtime/console.h"
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/console_output.h"
 #include "runtime/console_wait.h"
@@ -17,10 +22,7 @@ constexpr std::uint32_t row_bit(int row) {
 
 }  // namespace
 
-Console& console() {
-  static Console program_console;
-  return program_console;
-}
+constinit Console program_console;
 
 void reset_console() {
   console() = Console{};
@@ -34,39 +36,34 @@ void Console::clear_screen() {
   after_operation();
 }
 
-// A background of 8 to 15 is taken as that value - 8.
-void Console::set_colour(int foreground, int background, const Where& where) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
-    raise_error(error::illegal_function_call, where);
-  }
-  const int blink = foreground >= 16 ? 0x80 : 0;
-  attribute_ = static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
-  after_operation();
-}
-
-void Console::place_cursor(int row, int column, const Where& where) {
-  if (row < 1 || row > rows || column < 1 || column > columns) {
-    raise_error(error::illegal_function_call, where);
-  }
-  cursor_row_ = row;
-  cursor_column_ = column;
-  after_operation();
-}
-
-// Every argument is checked before anything changes.
-void Console::place_cursor(int row, int column, int cursor_visible, const Where& where) {
-  if (row < 1 || row > rows || column < 1 || column > columns ||
-      (cursor_visible != 0 && cursor_visible != 1)) {
-    raise_error(error::illegal_function_call, where);
-  }
-  cursor_visible_ = cursor_visible == 1;
-  place_cursor(row, column, where);
-}
-
 // A text that does not fit in the rest of the row starts on the next one,
 // unless it already starts in column 1; column 81 means the next character
 // goes to the next row.
-void Console::put_text(std::string_view text) {
+void Console::attach_output(ConsoleOutput* output) {
+  output_ = output;
+  texts_to_output_ = output != nullptr && !output->to_terminal();
+  operations_until_look_ = operations_per_look;
+}
+
+// Sixteen cells at a time where the processor interleaves the characters
+// with the attributes at once.
+void fill_cells(Cell* cells, std::string_view text, std::uint8_t attribute) {
+  const char* codes = text.data();
+  const std::size_t count = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  for (; i + 16 <= count; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_unpacklo_epi8(bytes, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i + 8),
+                     _mm_unpackhi_epi8(bytes, attributes));
+  }
+#endif
+  for (; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(codes[i]), attribute};
+}
+
+void Console::put_text_across_rows(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(columns + 1 - cursor_column_) && cursor_column_ != 1) {
     line_end();
   }
@@ -74,10 +71,7 @@ void Console::put_text(std::string_view text) {
     if (cursor_column_ == columns + 1) line_end();
     const auto room = static_cast<std::size_t>(columns + 1 - cursor_column_);
     const std::size_t count = std::min(room, text.size());
-    Cell* cell = &cells_[cursor_row_ - 1][cursor_column_ - 1];
-    for (std::size_t i = 0; i < count; ++i) {
-      cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute_};
-    }
+    fill_cells(&cells_[cursor_row_ - 1][cursor_column_ - 1], text.substr(0, count), attribute_);
     changed_rows_ |= row_bit(cursor_row_);
     if (output_ != nullptr) output_->text(text.substr(0, count));
     cursor_column_ += static_cast<int>(count);
@@ -101,8 +95,9 @@ void Console::wait_seconds(std::int32_t seconds) {
   wait_for_key_or_time(seconds);
 }
 
-void Console::after_operation() {
-  if (output_ != nullptr) output_->after_operation(*this);
+void Console::look_in_on_output() {
+  operations_until_look_ = operations_per_look;
+  output_->look_in(*this);
 }
 
 // Rows 24 and 25 both end on row 24 with the text area scrolled; row 25 is

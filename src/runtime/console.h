@@ -3,9 +3,14 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
+#include "platform/signals.h"
 #include "runtime/run_time_error.h"
 #include "runtime/text.h"
 
@@ -18,6 +23,9 @@ struct Cell {
   std::uint8_t attribute = 0x07;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+// Cells are stored two bytes at a time, character first (store_cells).
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, code) == 0 && offsetof(Cell, attribute) == 1 &&
+              std::is_trivially_copyable_v<Cell>);
 
 // The screen model: cells, cursor, cursor_visible and the current colours.
 // It knows nothing of the terminal; what it shows goes out through the
@@ -46,7 +54,7 @@ class Console {
 
   // The top of the run attaches the output for the real standard output;
   // nullptr detaches it.
-  void attach_output(ConsoleOutput* output) { output_ = output; }
+  void attach_output(ConsoleOutput* output);
   ConsoleOutput* output() const { return output_; }
 
   // Bit r - 1 is set when row r changed since the last clear_changed_rows().
@@ -54,21 +62,110 @@ class Console {
   void clear_changed_rows() { changed_rows_ = 0; }
 
  private:
+  // The operations the output looks in on: one in 64, and any after an end
+  // signal.
+  static constexpr int operations_per_look = 64;
+
+  void put_text_across_rows(std::string_view text);
   void line_end();
   void scroll_text_area();
-  void after_operation();
+  void after_operation() {
+    if (output_ == nullptr) return;
+    if (platform::caught_signal() != 0 || --operations_until_look_ == 0) look_in_on_output();
+  }
+  void look_in_on_output();
 
   std::array<std::array<Cell, columns>, rows> cells_{};
   std::uint32_t changed_rows_ = 0;
   ConsoleOutput* output_ = nullptr;
+  bool texts_to_output_ = false;  // the output takes the texts (not a terminal)
+  int operations_until_look_ = operations_per_look;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = false;
   std::uint8_t attribute_ = 0x07;
 };
 
-// The program-wide console.
-Console& console();
+// The usual operations are done here, inline: the copy pass places the
+// cursor, sets the colours and writes a text a few hundred times for every
+// copied line.
+
+// A background of 8 to 15 is taken as that value - 8.
+inline void Console::set_colour(int foreground, int background, const Where& where) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
+    raise_error(error::illegal_function_call, where);
+  }
+  const int blink = foreground >= 16 ? 0x80 : 0;
+  attribute_ = static_cast<std::uint8_t>(blink | ((background & 7) << 4) | (foreground & 15));
+  after_operation();
+}
+
+inline void Console::place_cursor(int row, int column, const Where& where) {
+  if (row < 1 || row > rows || column < 1 || column > columns) {
+    raise_error(error::illegal_function_call, where);
+  }
+  cursor_row_ = row;
+  cursor_column_ = column;
+  after_operation();
+}
+
+// Every argument is checked before anything changes.
+inline void Console::place_cursor(int row, int column, int cursor_visible, const Where& where) {
+  if (row < 1 || row > rows || column < 1 || column > columns ||
+      (cursor_visible != 0 && cursor_visible != 1)) {
+    raise_error(error::illegal_function_call, where);
+  }
+  cursor_visible_ = cursor_visible == 1;
+  cursor_row_ = row;
+  cursor_column_ = column;
+  after_operation();
+}
+
+// Stores the characters of `text` with one attribute in consecutive cells.
+void fill_cells(Cell* cells, std::string_view text, std::uint8_t attribute);
+
+// The same, short texts (a bar, a label) here and at once.
+inline void store_cells(Cell* cells, std::string_view text, std::uint8_t attribute) {
+  if (text.size() >= 16) {
+    fill_cells(cells, text, attribute);
+  } else if constexpr (std::endian::native == std::endian::little) {
+    // Each cell as one 16-bit store: the character in the low byte.
+    const auto high = static_cast<std::uint16_t>(attribute << 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto cell = static_cast<std::uint16_t>(high | static_cast<std::uint8_t>(text[i]));
+      std::memcpy(static_cast<void*>(cells + i), &cell, sizeof cell);
+    }
+  } else {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+    }
+  }
+}
+
+// A text that fits in the rest of the row, and goes to no output of its own,
+// is stored here; everything else (a move to the next row first, a text
+// across rows, the bytes for a redirected standard output) in
+// put_text_across_rows.
+inline void Console::put_text(std::string_view text) {
+  if (texts_to_output_ || text.size() > static_cast<std::size_t>(columns + 1 - cursor_column_)) {
+    put_text_across_rows(text);
+    return;
+  }
+  if (!text.empty()) {
+    store_cells(&cells_[cursor_row_ - 1][cursor_column_ - 1], text, attribute_);
+    changed_rows_ |= 1u << (cursor_row_ - 1);
+    cursor_column_ += static_cast<int>(text.size());
+  }
+  after_operation();
+}
+
+// The program-wide console. It is made before anything runs (it needs no
+// code to be made) and is reached without a call.
+extern constinit Console program_console;
+inline Console& console() {
+  return program_console;
+}
+
 // Makes the program-wide console a fresh one, as at the start of a run.
 void reset_console();
 

@@ -7,9 +7,7 @@
 namespace osplotm {
 namespace {
 
-// Operations between two looks at the clock, and the least time between two
-// refreshes while the run works.
-constexpr int operations_per_clock_look = 64;
+// The least time between two refreshes while the run works.
 constexpr std::int64_t refresh_interval_ms = 16;
 // Bytes for a plain standard output gathered before they are written.
 constexpr std::size_t stream_buffer_size = 16384;
@@ -20,7 +18,6 @@ ConsoleOutput::ConsoleOutput(platform::StandardStreams& streams)
     : streams_(streams),
       to_terminal_(streams.output_is_terminal()),
       interactive_(to_terminal_ && streams.input_is_terminal()),
-      operations_until_clock_(operations_per_clock_look),
       last_refresh_ms_(platform::clock().steady_milliseconds()) {
   // A second end signal ends the process without finish(); these are the
   // bytes finish() ends with: the cursor shown, the colours reset.
@@ -39,7 +36,6 @@ void ConsoleOutput::write_pending() {
 }
 
 void ConsoleOutput::refresh_if_due(Console& model) {
-  operations_until_clock_ = operations_per_clock_look;
   const std::int64_t now = platform::clock().steady_milliseconds();
   if (now - last_refresh_ms_ >= refresh_interval_ms) refresh(model);
 }

@@ -32,11 +32,12 @@ class ConsoleOutput {
   void line_end() {
     if (!to_terminal_) add_bytes("\r\n");
   }
-  // After every console operation: ends the process on an end signal and
-  // now and then looks whether a refresh is due. A few instructions.
-  void after_operation(Console& model) {
+  // From the console, after one operation in 64 and after any once an end
+  // signal has come: ends the process on an end signal, else refreshes when
+  // one is due.
+  void look_in(Console& model) {
     if (platform::caught_signal() != 0) end_for_signal();
-    if (--operations_until_clock_ == 0) refresh_if_due(model);
+    refresh_if_due(model);
   }
 
   // Shows everything now: the model's changes on a terminal, the waiting
@@ -59,7 +60,6 @@ class ConsoleOutput {
   bool interactive_;
   std::string pending_;
   ConsoleRenderer renderer_;
-  int operations_until_clock_;
   std::int64_t last_refresh_ms_;
 };
 
