@@ -10,7 +10,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/signals.h"
 #include "runtime/run_time_error.h"
 #include "runtime/text.h"
 
@@ -62,16 +61,15 @@ class Console {
   void clear_changed_rows() { changed_rows_ = 0; }
 
  private:
-  // The operations the output looks in on: one in 64, and any after an end
-  // signal.
+  // The output is looked in on after one operation in 64: it ends the run
+  // when an end signal has come, or refreshes when a refresh is due.
   static constexpr int operations_per_look = 64;
 
   void put_text_across_rows(std::string_view text);
   void line_end();
   void scroll_text_area();
   void after_operation() {
-    if (output_ == nullptr) return;
-    if (platform::caught_signal() != 0 || --operations_until_look_ == 0) look_in_on_output();
+    if (output_ != nullptr && --operations_until_look_ == 0) look_in_on_output();
   }
   void look_in_on_output();
 

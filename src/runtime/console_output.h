@@ -32,9 +32,8 @@ class ConsoleOutput {
   void line_end() {
     if (!to_terminal_) add_bytes("\r\n");
   }
-  // From the console, after one operation in 64 and after any once an end
-  // signal has come: ends the process on an end signal, else refreshes when
-  // one is due.
+  // From the console, after one operation in 64: ends the process on an end
+  // signal, else refreshes when one is due.
   void look_in(Console& model) {
     if (platform::caught_signal() != 0) end_for_signal();
     refresh_if_due(model);
