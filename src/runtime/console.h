@@ -78,10 +78,14 @@ class Console {
   ConsoleOutput* output_ = nullptr;
   bool texts_to_output_ = false;  // the output takes the texts (not a terminal)
   int operations_until_look_ = operations_per_look;
+  // The row and the column are kept apart: stored side by side, the
+  // optimiser makes one 8-byte store of them when the cursor is placed, which
+  // the processor cannot hand on to the 4-byte read of the column that the
+  // next put_text makes at once, and every text waits for the store.
   int cursor_row_ = 1;
-  int cursor_column_ = 1;
   bool cursor_visible_ = false;
   std::uint8_t attribute_ = 0x07;
+  int cursor_column_ = 1;
 };
 
 // The usual operations are done here, inline: the copy pass places the
