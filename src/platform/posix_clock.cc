@@ -22,9 +22,12 @@ class HostClock final : public Clock {
                      static_cast<int>(now.tv_nsec / 10000000)};
   }
 
+  // To within the kernel's tick (a few milliseconds), which is all the
+  // refresh pace and the 18.2 Hz wait need; the console reads it a few times
+  // for every copied line, and this clock costs a fifth of the exact one.
   std::int64_t steady_milliseconds() override {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   }
 };
