@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/manual_clock.h"
 #include "run/run.h"
 #include "scratch_dir.h"
@@ -30,50 +31,29 @@
 namespace osplotm::testing {
 
 // Passes every call on; notes the bytes each write to a host file got in.
-class WriteLedger final : public platform::FileSystem {
+class WriteLedger final : public platform::ForwardingFileSystem {
  public:
-  explicit WriteLedger(platform::FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   std::map<std::string, std::size_t> taken;  // host path -> bytes taken
 
-  platform::HostError working_directory(std::string& path) override {
-    return inner_.working_directory(path);
-  }
-  platform::HostError list_directory(const std::string& directory,
-                                     std::vector<std::string>& names) override {
-    return inner_.list_directory(directory, names);
-  }
-  platform::HostError status(const std::string& path, platform::EntryStatus& status) override {
-    return inner_.status(path, status);
-  }
   platform::HostError open(const std::string& path, platform::OpenMode mode, int& handle) override {
-    const platform::HostError failure = inner_.open(path, mode, handle);
+    const platform::HostError failure = inner().open(path, mode, handle);
     if (failure == 0) paths_[handle] = path;
     return failure;
   }
-  platform::HostError file_status(int handle, platform::EntryStatus& status) override {
-    return inner_.file_status(handle, status);
-  }
-  platform::HostError read(int handle, char* into, std::size_t count, std::size_t& got) override {
-    return inner_.read(handle, into, count, got);
-  }
   platform::HostError write(int handle, const char* bytes, std::size_t count,
                             std::size_t& got_in) override {
-    const platform::HostError failure = inner_.write(handle, bytes, count, got_in);
+    const platform::HostError failure = inner().write(handle, bytes, count, got_in);
     taken[paths_[handle]] += got_in;
     return failure;
   }
-  platform::HostError seek(int handle, std::int64_t position) override {
-    return inner_.seek(handle, position);
-  }
   platform::HostError close(int handle) override {
     paths_.erase(handle);
-    return inner_.close(handle);
+    return inner().close(handle);
   }
-  platform::HostError remove(const std::string& path) override { return inner_.remove(path); }
 
  private:
-  platform::FileSystem& inner_;
   std::map<int, std::string> paths_;
 };
 

@@ -29,28 +29,28 @@ std::optional<FaultyFileSystem::Fault> FaultyFileSystem::due(FileSystemCall call
 
 HostError FaultyFileSystem::working_directory(std::string& path) {
   if (const auto fault = due(FileSystemCall::working_directory)) return fault->host_error;
-  return inner_.working_directory(path);
+  return inner().working_directory(path);
 }
 
 HostError FaultyFileSystem::list_directory(const std::string& directory,
                                            std::vector<std::string>& names) {
   if (const auto fault = due(FileSystemCall::list_directory)) return fault->host_error;
-  return inner_.list_directory(directory, names);
+  return inner().list_directory(directory, names);
 }
 
 HostError FaultyFileSystem::status(const std::string& path, EntryStatus& status) {
   if (const auto fault = due(FileSystemCall::status)) return fault->host_error;
-  return inner_.status(path, status);
+  return inner().status(path, status);
 }
 
 HostError FaultyFileSystem::open(const std::string& path, OpenMode mode, int& handle) {
   if (const auto fault = due(FileSystemCall::open)) return fault->host_error;
-  return inner_.open(path, mode, handle);
+  return inner().open(path, mode, handle);
 }
 
 HostError FaultyFileSystem::file_status(int handle, EntryStatus& status) {
   if (const auto fault = due(FileSystemCall::file_status)) return fault->host_error;
-  return inner_.file_status(handle, status);
+  return inner().file_status(handle, status);
 }
 
 HostError FaultyFileSystem::read(int handle, char* into, std::size_t count, std::size_t& got) {
@@ -59,7 +59,7 @@ HostError FaultyFileSystem::read(int handle, char* into, std::size_t count, std:
     got = 0;
     return fault->host_error;
   }
-  const HostError failure = inner_.read(handle, into, count, got);
+  const HostError failure = inner().read(handle, into, count, got);
   bytes_read_ += got;
   return failure;
 }
@@ -69,25 +69,25 @@ HostError FaultyFileSystem::write(int handle, const char* bytes, std::size_t cou
   if (const auto fault = due(FileSystemCall::write)) {
     taken = 0;
     if (fault->host_error != 0) return fault->host_error;
-    return inner_.write(handle, bytes, std::min(count, fault->taken), taken);
+    return inner().write(handle, bytes, std::min(count, fault->taken), taken);
   }
-  return inner_.write(handle, bytes, count, taken);
+  return inner().write(handle, bytes, count, taken);
 }
 
 HostError FaultyFileSystem::seek(int handle, std::int64_t position) {
   if (const auto fault = due(FileSystemCall::seek)) return fault->host_error;
-  return inner_.seek(handle, position);
+  return inner().seek(handle, position);
 }
 
 HostError FaultyFileSystem::close(int handle) {
   const auto fault = due(FileSystemCall::close);
-  const HostError failure = inner_.close(handle);
+  const HostError failure = inner().close(handle);
   return fault ? fault->host_error : failure;
 }
 
 HostError FaultyFileSystem::remove(const std::string& path) {
   if (const auto fault = due(FileSystemCall::remove)) return fault->host_error;
-  return inner_.remove(path);
+  return inner().remove(path);
 }
 
 }  // namespace osplotm::platform

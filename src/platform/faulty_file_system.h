@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 namespace osplotm::platform {
 
@@ -25,9 +26,9 @@ enum class FileSystemCall {
   remove,
 };
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   // The next `call` after `after` more calls of it fails with `host_error`,
   // once. A failing close still closes the inner handle; any other failing
@@ -66,7 +67,6 @@ class FaultyFileSystem : public FileSystem {
   // Counts the call; the fault when this call is the one to fail.
   std::optional<Fault> due(FileSystemCall call);
 
-  FileSystem& inner_;
   std::optional<Fault> fault_;
   bool met_ = false;
   std::array<int, 10> calls_{};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "runtime/channel_test_support.h"
 #include "runtime/text_channel.h"
 
@@ -16,45 +17,18 @@ namespace {
 using testing::error_of;
 
 // The host's file system, but for one write that passes on only its first
-// `taken` bytes and then fails with EIO.
-class PartialWrite final : public platform::FileSystem {
+// `fail_next_after` bytes and then fails with EIO.
+class PartialWrite final : public platform::ForwardingFileSystem {
  public:
-  explicit PartialWrite(platform::FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::size_t fail_next_after = 0;  // 0: no fault waits
-  platform::HostError working_directory(std::string& path) override {
-    return inner_.working_directory(path);
-  }
-  platform::HostError list_directory(const std::string& directory,
-                                     std::vector<std::string>& names) override {
-    return inner_.list_directory(directory, names);
-  }
-  platform::HostError status(const std::string& path, platform::EntryStatus& status) override {
-    return inner_.status(path, status);
-  }
-  platform::HostError open(const std::string& path, platform::OpenMode mode, int& handle) override {
-    return inner_.open(path, mode, handle);
-  }
-  platform::HostError file_status(int handle, platform::EntryStatus& status) override {
-    return inner_.file_status(handle, status);
-  }
-  platform::HostError read(int handle, char* into, std::size_t count, std::size_t& got) override {
-    return inner_.read(handle, into, count, got);
-  }
   platform::HostError write(int handle, const char* bytes, std::size_t count,
                             std::size_t& taken) override {
-    if (fail_next_after == 0) return inner_.write(handle, bytes, count, taken);
-    const platform::HostError failure = inner_.write(handle, bytes, fail_next_after, taken);
+    if (fail_next_after == 0) return inner().write(handle, bytes, count, taken);
+    const platform::HostError failure = inner().write(handle, bytes, fail_next_after, taken);
     fail_next_after = 0;
     return failure != 0 ? failure : EIO;
   }
-  platform::HostError seek(int handle, std::int64_t position) override {
-    return inner_.seek(handle, position);
-  }
-  platform::HostError close(int handle) override { return inner_.close(handle); }
-  platform::HostError remove(const std::string& path) override { return inner_.remove(path); }
-
- private:
-  platform::FileSystem& inner_;
 };
 
 class PartialWrites : public testing::InScratchDirectory {
