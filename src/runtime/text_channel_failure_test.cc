@@ -4,13 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iterator>
-#include <new>
 #include <string>
 
+#include "memory_exhaustion.h"
 #include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "runtime/channel_test_support.h"
@@ -23,6 +22,7 @@ namespace {
 using platform::FileSystemCall;
 using testing::error_in_child;
 using testing::error_of;
+using testing::exhaust_memory;
 namespace fs = std::filesystem;
 
 int open_descriptors() {
@@ -139,35 +139,8 @@ TEST_F(HostFailures, ARemovedWorkingDirectoryMakesTheDriveUnavailable) {
   }
 }
 
-// Takes every byte of memory the process may still have; the blocks are
-// chained through their own first bytes and never given back (the child
-// that does this ends soon after).
-void exhaust_memory() {
-  std::size_t pages = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%zu", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (64 << 20);
-  const rlimit address_space{limit, limit};
-  if (pages == 0 || ::setrlimit(RLIMIT_AS, &address_space) != 0) ::_exit(253);
-  void* chain = nullptr;
-  for (const std::size_t size : {std::size_t{1} << 20, std::size_t{4096}, sizeof(void*) * 2}) {
-    while (void* block = ::operator new(size, std::nothrow)) {
-      *static_cast<void**>(block) = chain;
-      chain = block;
-    }
-  }
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_space_is_ours = false;  // the sanitizer reserves it
-#else
-constexpr bool address_space_is_ours = true;
-#endif
-
 TEST_F(HostFailures, RunningOutOfMemory) {
-  if (!address_space_is_ours) GTEST_SKIP() << "cannot limit the address space here";
+  if (!testing::address_space_is_ours) GTEST_SKIP() << "cannot limit the address space here";
   EXPECT_EQ(error_in_child([] {
               exhaust_memory();
               open_input("SOURCE.BBS", 1);
