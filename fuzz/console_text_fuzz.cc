@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "runtime/console.h"
 #include "runtime/run_time_error.h"
 
@@ -96,22 +97,6 @@ NOT_COVERED void compare(const Console& console, const ScreenRules& rules, int s
   }
 }
 
-// The next input byte, 0 once the input is used up.
-struct Input {
-  std::string_view bytes;
-  int next() {
-    if (bytes.empty()) return 0;
-    const int byte = static_cast<unsigned char>(bytes.front());
-    bytes.remove_prefix(1);
-    return byte;
-  }
-  std::string_view text(std::size_t length) {
-    const std::string_view taken = bytes.substr(0, length);
-    bytes.remove_prefix(taken.size());
-    return taken;
-  }
-};
-
 // Whether the operation raised error 5; any other error fails.
 template <typename Operation>
 bool refused(Operation&& operation, int step) {
@@ -130,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Console console;
   console = Console{};
   ScreenRules rules;
-  Input input{std::string_view(reinterpret_cast<const char*>(data), size)};
+  osplotm::fuzzing::Input input(data, size);
 
   for (int step = 0; !input.bytes.empty(); ++step) {
     const int operation = input.next() % 6;

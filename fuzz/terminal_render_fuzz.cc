@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "platform/cp437.h"
 #include "runtime/console.h"
 #include "runtime/console_renderer.h"
@@ -57,21 +58,6 @@ NOT_COVERED void compare(const Console& model, const osplotm::testing::VTermScre
   if (terminal.cursor_visible() != model.cursor_visible()) fail("the cursor shown wrongly", 0, 0);
 }
 
-struct Input {
-  std::string_view bytes;
-  int next() {
-    if (bytes.empty()) return 0;
-    const int byte = static_cast<unsigned char>(bytes.front());
-    bytes.remove_prefix(1);
-    return byte;
-  }
-  std::string_view text(std::size_t length) {
-    const std::string_view taken = bytes.substr(0, length);
-    bytes.remove_prefix(taken.size());
-    return taken;
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   osplotm::ConsoleRenderer renderer;
   osplotm::testing::VTermScreen terminal;
   std::string out;
-  Input input{std::string_view(reinterpret_cast<const char*>(data), size)};
+  osplotm::fuzzing::Input input(data, size);
 
   // The run's first operations: every cell is drawn once.
   model.set_colour(7, 0);
