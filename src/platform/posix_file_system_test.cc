@@ -31,6 +31,16 @@ class PosixFiles : public ::testing::Test {
     }
   }
 
+  // DATA holding `bytes`, opened for reading, its first 512 bytes read (and
+  // more read ahead behind them).
+  void open_data_past_one_block(const std::string& bytes, int& handle) {
+    dir.write("DATA", bytes);
+    ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
+    char block[512];
+    std::size_t got = 0;
+    ASSERT_EQ(host.read(handle, block, sizeof block, got), 0);
+  }
+
   testing::ScratchDir dir;
   PosixFileSystem host;
 };
@@ -55,12 +65,8 @@ TEST_F(PosixFiles, ReadingAheadHandsOutTheFileAsItIs) {
 
 TEST_F(PosixFiles, SeekingDropsWhatWasReadAhead) {
   const std::string bytes = varied_bytes(100000);
-  dir.write("DATA", bytes);
   int handle = -1;
-  ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
-  char block[512];
-  std::size_t got = 0;
-  ASSERT_EQ(host.read(handle, block, sizeof block, got), 0);
+  ASSERT_NO_FATAL_FAILURE(open_data_past_one_block(bytes, handle));
   ASSERT_EQ(host.seek(handle, 70000), 0);
   EXPECT_EQ(read_all(handle, 512), bytes.substr(70000));
   host.close(handle);
@@ -68,12 +74,8 @@ TEST_F(PosixFiles, SeekingDropsWhatWasReadAhead) {
 
 TEST_F(PosixFiles, AnotherInstanceReadsOnWhereTheFirstLeftOff) {
   const std::string bytes = varied_bytes(5000);
-  dir.write("DATA", bytes);
   int handle = -1;
-  ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
-  char block[512];
-  std::size_t got = 0;
-  ASSERT_EQ(host.read(handle, block, sizeof block, got), 0);
+  ASSERT_NO_FATAL_FAILURE(open_data_past_one_block(bytes, handle));
   PosixFileSystem other;
   EXPECT_EQ(read_all(other, handle, 512), bytes.substr(512));
   other.close(handle);
