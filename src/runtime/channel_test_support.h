@@ -51,6 +51,15 @@ int error_in_child(Operation&& operation) {
   return code == 254 ? -1 : code;
 }
 
+// Every line of the file `name` as read_line gives them, asking at_end first.
+inline std::vector<Text> lines_of_file(const std::string& name) {
+  std::vector<Text> lines;
+  open_input(name, 1);
+  while (!at_end(1)) lines.push_back(read_line(1));
+  close(1);
+  return lines;
+}
+
 // A test installs `faulty` to inject faults or count calls; it wraps the
 // host's file system and outlives the channels, which are closed first.
 class InScratchDirectory : public ::testing::Test {
@@ -60,18 +69,15 @@ class InScratchDirectory : public ::testing::Test {
     platform::set_file_system(nullptr);
   }
 
+  // The lines of a file IN.TXT that holds `bytes`, as lines_of_file reads them.
+  std::vector<Text> lines_of(const std::string& bytes) {
+    dir.write("IN.TXT", bytes);
+    return lines_of_file("IN.TXT");
+  }
+
   ScratchDir dir;
   WorkingDirectory here{dir.path()};
   platform::FaultyFileSystem faulty{platform::file_system()};
 };
-
-// Every line of the file `name` as read_line gives them, asking at_end first.
-inline std::vector<Text> lines_of_file(const std::string& name) {
-  std::vector<Text> lines;
-  open_input(name, 1);
-  while (!at_end(1)) lines.push_back(read_line(1));
-  close(1);
-  return lines;
-}
 
 }  // namespace osplotm::testing

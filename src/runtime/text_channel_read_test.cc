@@ -12,16 +12,9 @@ namespace osplotm {
 namespace {
 
 using testing::error_of;
-using testing::lines_of_file;
 using Lines = std::vector<Text>;
 
-class Reading : public testing::InScratchDirectory {
- protected:
-  Lines lines_of(const std::string& bytes) {
-    dir.write("IN.TXT", bytes);
-    return lines_of_file("IN.TXT");
-  }
-};
+using Reading = testing::InScratchDirectory;
 
 struct ReadingCase {
   const char* what;

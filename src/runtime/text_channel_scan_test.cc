@@ -11,16 +11,9 @@
 namespace osplotm {
 namespace {
 
-using testing::lines_of_file;
 using Lines = std::vector<Text>;
 
-class ScanningLines : public testing::InScratchDirectory {
- protected:
-  Lines lines_of(const std::string& bytes) {
-    dir.write("IN.TXT", bytes);
-    return lines_of_file("IN.TXT");
-  }
-};
+using ScanningLines = testing::InScratchDirectory;
 
 // Plain bytes of every kind around the byte under test: letters, high CP437
 // codes (0x80 and above look like large bytes to a word scan) and blanks.
