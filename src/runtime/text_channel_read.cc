@@ -117,8 +117,14 @@ void take_run(TextChannel& channel, Text& line) {
   channel.read_pos = static_cast<std::uint16_t>(end - buffer);
 }
 
+// How long the line read last was: lines of one file tend to be alike, so a
+// line's string starts that big and a long line is not copied over each
+// time it outgrows its storage.
+std::size_t last_line_length = 0;
+
 Text collect_line(TextChannel& channel, int byte, const Where& where) {
   Text line;
+  line.reserve(last_line_length);
   bool after_lf = false;  // the byte before this one was an LF
   while (byte != no_byte) {
     const char c = static_cast<char>(byte);
@@ -136,6 +142,7 @@ Text collect_line(TextChannel& channel, int byte, const Where& where) {
     if (line.size() > max_text_length - 1) raise_error(error::illegal_function_call, where);
     byte = take_byte(channel, where);
   }
+  last_line_length = line.size();
   return line;
 }
 
