@@ -24,6 +24,7 @@ class ConsoleScene {
     reset_console();
     set_start_state();
     if (on_terminal) console().attach_output(&output_);
+    on_terminal_ = on_terminal;
     draw_panel();
     state.chart_preset = 1;
   }
@@ -35,7 +36,7 @@ class ConsoleScene {
   ConsoleScene& operator=(const ConsoleScene&) = delete;
 
   void report(benchmark::State& bench) {
-    output_.refresh(console());
+    if (on_terminal_) output_.refresh(console());
     bench.counters["terminal_bytes_per_op"] = benchmark::Counter(
         static_cast<double>(terminal_.bytes_written), benchmark::Counter::kAvgIterations);
     bench.counters["terminal_writes"] = static_cast<double>(terminal_.writes);
@@ -44,6 +45,7 @@ class ConsoleScene {
  private:
   CountingTerminal terminal_;
   ConsoleOutput output_;
+  bool on_terminal_ = false;
 };
 
 // The file_field name: two placements and two texts.
