@@ -7,7 +7,6 @@
 #include "panel/panel_fields.h"
 #include "run/program_state.h"
 #include "runtime/console.h"
-#include "runtime/console_output.h"
 
 namespace osplotm {
 namespace {
@@ -134,10 +133,10 @@ void draw_panel() {
 
   set_colour(colour::light_grey, colour::black);
 
-  // The panel is whole: a terminal shows it now, not at the next refresh,
+  // The panel is whole: the terminal shows it now, not at the next refresh,
   // which comes only when the copy pass draws, after the source has been
   // read through once.
-  if (ConsoleOutput* output = console().output()) output->refresh(console());
+  console().show_now();
 }
 
 }  // namespace osplotm

@@ -8,8 +8,10 @@
 #include "panel/panel.h"
 #include "panel/panel_test_support.h"
 #include "panel/spinner.h"
+#include "platform/recording_streams.h"
 #include "run/program_state.h"
 #include "runtime/console.h"
+#include "runtime/console_output.h"
 #include "runtime/console_renderer.h"
 #include "screen_compare.h"
 #include "split/file_field.h"
@@ -69,6 +71,23 @@ TEST_F(PanelOnATerminalTest, FollowsTheSpinnerTheChartAndTheFileNameStepByStep) 
     show(console().changed_rows());
     ASSERT_TRUE(testing::screens_match(console(), terminal)) << "after line " << line;
   }
+}
+
+// The configuration and the first pass over the source come after the panel
+// and draw nothing, so the panel must be on the terminal when draw_panel
+// returns, not at the next refresh.
+TEST(PanelShownAtOnce, TheTerminalHasTheWholePanelWhenDrawPanelReturns) {
+  platform::RecordingStreams streams{true};
+  ConsoleOutput output{streams};
+  reset_console();
+  console().attach_output(&output);
+  set_start_state();
+  draw_panel();
+  console().attach_output(nullptr);
+
+  testing::VTermScreen terminal;
+  terminal.feed(streams.written);
+  EXPECT_TRUE(testing::screens_match(console(), terminal));
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ void Console::put_line(std::string_view text) {
   after_operation();
 }
 
+void Console::show_now() {
+  if (output_ != nullptr) output_->refresh(*this);
+}
+
 void Console::beep() {
   if (output_ != nullptr) output_->bell(*this);
 }

@@ -51,6 +51,10 @@ class Console {
   bool cursor_visible() const { return cursor_visible_; }
   std::uint8_t attribute() const { return attribute_; }
 
+  // Shows the model on the output now rather than at the next refresh, for a
+  // screen that is to stay while the program does other work for a while.
+  void show_now();
+
   // The top of the run attaches the output for the real standard output;
   // nullptr detaches it.
   void attach_output(ConsoleOutput* output);
