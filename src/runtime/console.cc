@@ -36,9 +36,6 @@ void Console::clear_screen() {
   after_operation();
 }
 
-// A text that does not fit in the rest of the row starts on the next one,
-// unless it already starts in column 1; column 81 means the next character
-// goes to the next row.
 void Console::attach_output(ConsoleOutput* output) {
   output_ = output;
   texts_to_output_ = output != nullptr && !output->to_terminal();
@@ -63,6 +60,9 @@ void fill_cells(Cell* cells, std::string_view text, std::uint8_t attribute) {
   for (; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(codes[i]), attribute};
 }
 
+// A text that does not fit in the rest of the row starts on the next one,
+// unless it already starts in column 1; column 81 means the next character
+// goes to the next row.
 void Console::put_text_across_rows(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(columns + 1 - cursor_column_) && cursor_column_ != 1) {
     line_end();
