@@ -61,8 +61,14 @@ std::vector<std::string> sorted_names(const std::string& directory, const Where&
   return names;
 }
 
+std::string_view host_spelling(std::string_view dos_name) {
+  if (dos_name.ends_with('.')) dos_name.remove_suffix(1);
+  return dos_name;
+}
+
 std::optional<HostEntry> find_host_entry(const std::string& directory, std::string_view dos_name,
                                          const Where& where) {
+  dos_name = host_spelling(dos_name);
   HostEntry entry{host_path(directory, dos_name), {}};
   HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;

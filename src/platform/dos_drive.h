@@ -37,6 +37,10 @@ struct HostEntry {
 std::optional<std::string> host_directory(std::string_view full_directory,
                                           const Where& where = Where::current());
 
+// The host name that a DOS name stands for: DOS reads a name that ends in
+// "." ("DATA.") as the name without an extension ("DATA").
+std::string_view host_spelling(std::string_view dos_name);
+
 // The entry of host `directory` that the (upper-case) DOS name names, or
 // nullopt.
 std::optional<HostEntry> find_host_entry(const std::string& directory, std::string_view dos_name,

@@ -53,7 +53,7 @@ Text checked_full_path(std::string_view name, int number, ChannelMode mode, cons
 // file exists.
 struct HostFile {
   std::string directory;
-  std::string name;  // the last component as the full path spells it
+  std::string name;  // the last component as the host spells a new file
   std::optional<HostEntry> entry;
 };
 
@@ -64,7 +64,7 @@ HostFile find_host_file(const Text& full_path, const Where& where) {
       platform::host_directory(std::string_view(full_path).substr(0, last_separator + 1), where);
   if (!directory) raise_error(error::path_not_found, where);
   file.directory = *directory;
-  file.name = full_path.substr(last_separator + 1);
+  file.name = platform::host_spelling(std::string_view(full_path).substr(last_separator + 1));
   file.entry = platform::find_host_entry(file.directory, file.name, where);
   return file;
 }

@@ -146,6 +146,21 @@ TEST_F(Opening, TheNameAsWrittenWinsThenTheFirstInByteOrder) {
   EXPECT_EQ(testing::lines_of_file("a.txt"), std::vector<Text>{"upper"});
 }
 
+// DOS reads a name that ends in "." as the name without an extension; a host
+// name that ends in "." is no DOS name and is never matched.
+TEST_F(Opening, ANameEndingInADotNamesTheFileWithoutExtension) {
+  dir.write("DATA", "plain\r\n");
+  dir.write("OTHER.", "not a dos name\r\n");
+  EXPECT_EQ(find_first("DATA."), "DATA");
+  EXPECT_EQ(testing::lines_of_file("data."), std::vector<Text>{"plain"});
+  EXPECT_EQ(error_of([] { open_input("OTHER.", 1); }), error::file_not_found);
+  open_output("NEW.", 2);
+  close(2);
+  EXPECT_TRUE(dir.exists("NEW"));
+  EXPECT_FALSE(dir.exists("NEW."));
+  EXPECT_EQ(find_first("NEW."), "NEW");
+}
+
 TEST_F(Opening, DotsAndBothSeparatorsLeadToTheSameFile) {
   fs::create_directory(dir / "sub");
   dir.write("sub/DATA.TXT", "deep\r\n");
