@@ -5,7 +5,8 @@
 namespace osplotm {
 
 // Sets up the console's output for the real standard output, the keyboard
-// of the controlling terminal and the end signals, then runs body. A
+// of the controlling terminal and the end and job-control signals (a stop
+// gives the terminal back, going on takes it again), then runs body. A
 // run-time error goes to fatal_error; end_process (or a body that returns,
 // status 0) ends the run. Then every channel is closed quietly, the screen
 // finished (cursor shown, colours reset), the terminal's modes restored and

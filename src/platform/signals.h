@@ -3,6 +3,13 @@
 // status 128 + the signal, so the top of the run can close the channels and
 // restore the terminal. A second end signal ends the process at once, with
 // only the terminal put back (see below).
+//
+// Job control (SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT): a stop gives the
+// terminal back as the run found it (its modes, the cursor shown, the
+// colours reset) and then stops the process for real; on continuing, the
+// handler takes the terminal's modes again and asks for a repaint, which
+// the console's output does at its next look-in (a repaint builds strings,
+// which a handler must not).
 #pragma once
 
 #include <termios.h>
@@ -14,26 +21,50 @@ namespace osplotm::platform {
 
 namespace detail {
 extern volatile std::sig_atomic_t caught_end_signal;
-}
+extern volatile std::sig_atomic_t repaint_wanted;
+extern volatile std::sig_atomic_t continued_count;
+}  // namespace detail
 
 // The end signal caught since catch_end_signals(), 0 when none.
 inline int caught_signal() {
   return detail::caught_end_signal;
 }
 
-// Installs the recording handlers (and ignores SIGPIPE, so that a closed
-// output pipe shows as a failed write rather than a lost run).
+// Whether the process went on after a stop (or was sent SIGCONT) since the
+// last take_repaint_request(): the terminal may show anything now.
+inline bool repaint_requested() {
+  return detail::repaint_wanted != 0;
+}
+inline bool take_repaint_request() {
+  if (detail::repaint_wanted == 0) return false;
+  detail::repaint_wanted = 0;
+  return true;
+}
+
+// How many times the process went on after a stop since catch_end_signals():
+// a keyboard that counts waiting keys counts again from there, since a shell
+// may have read some and the keys typed to it do not count.
+inline int times_continued() {
+  return detail::continued_count;
+}
+
+// Installs the recording handlers and the job-control ones (and ignores
+// SIGPIPE, so that a closed output pipe shows as a failed write rather than
+// a lost run).
 void catch_end_signals();
 // Puts back what was there before, and forgets a caught signal.
 void release_end_signals();
 
-// What the second end signal, which ends the process in its handler without
-// unwinding, still puts back first: the modes of a terminal that the run
-// changed (the keyboard keeps them here while they are changed; -1 for none)
-// and the bytes that show the cursor and reset the colours on a terminal
-// standard output (at most 32; empty for none).
-void keep_terminal_modes_for_hard_end(int terminal, const termios& modes);
-void forget_terminal_modes_for_hard_end();
+// The terminal whose modes the run changed: `found` as the run found them,
+// `run` as the run wants them. A stop and a second end signal put `found`
+// back; continuing puts `run` back. Forgotten (-1 for none) before the run's
+// own end puts the found modes back.
+void keep_terminal_modes(int terminal, const termios& found, const termios& run);
+void forget_terminal_modes();
+
+// The bytes that show the cursor and reset the colours on a terminal
+// standard output (at most 32; empty for none): written by a stop and by a
+// second end signal.
 void keep_bytes_for_hard_end(std::string_view bytes);
 
 }  // namespace osplotm::platform

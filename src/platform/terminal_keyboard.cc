@@ -42,7 +42,7 @@ TerminalKeyboard::TerminalKeyboard() {
   quiet.c_cc[VMIN] = 1;
   quiet.c_cc[VTIME] = 0;
   modes_changed_ = ::tcsetattr(fd_, TCSANOW, &quiet) == 0;
-  if (modes_changed_) keep_terminal_modes_for_hard_end(fd_, saved_);
+  if (modes_changed_) keep_terminal_modes(fd_, saved_, quiet);
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
@@ -52,17 +52,33 @@ TerminalKeyboard::~TerminalKeyboard() {
 
 void TerminalKeyboard::restore_modes() {
   if (modes_changed_) {
-    forget_terminal_modes_for_hard_end();
-    ::tcsetattr(fd_, TCSANOW, &saved_);
+    forget_terminal_modes();
+    // Put back from the background, the job is stopped first (SIGTTOU) and
+    // the call comes back interrupted once the job is in the foreground again.
+    while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
+    }
   }
   modes_changed_ = false;
 }
 
-int TerminalKeyboard::waiting() {
-  if (fd_ < 0) return 0;
+int TerminalKeyboard::bytes_unread() {
   int count = 0;
   if (::ioctl(fd_, FIONREAD, &count) != 0) return 0;
   return count;
+}
+
+// While the job was stopped, a shell had the terminal: it may have read
+// keys that waited here, and what is left or typed meanwhile came before
+// the job went on. So the count goes on from what it was before the stop.
+int TerminalKeyboard::waiting() {
+  if (fd_ < 0) return 0;
+  const int unread = bytes_unread();
+  if (times_continued() != continues_seen_) {
+    continues_seen_ = times_continued();
+    not_counted_ = unread - last_count_;
+  }
+  last_count_ = std::max(0, unread - not_counted_);
+  return last_count_;
 }
 
 bool TerminalKeyboard::wait_for_more_than(int count, int milliseconds) {
@@ -71,7 +87,7 @@ bool TerminalKeyboard::wait_for_more_than(int count, int milliseconds) {
     ::poll(nullptr, 0, milliseconds);
     return false;
   }
-  if (count == 0) {
+  if (count + not_counted_ <= 0) {
     // Nothing waits: the terminal turns readable when a key comes.
     pollfd watch{fd_, POLLIN, 0};
     ::poll(&watch, 1, milliseconds);
@@ -90,13 +106,23 @@ bool TerminalKeyboard::wait_for_more_than(int count, int milliseconds) {
 
 void TerminalKeyboard::discard_waiting() {
   if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+  not_counted_ = 0;
+  last_count_ = 0;
 }
 
+// A stop and continue of the job interrupts the look as well; only an end
+// signal gives up on the key.
 int TerminalKeyboard::next_byte(int milliseconds) {
-  pollfd watch{fd_, POLLIN, 0};
-  if (::poll(&watch, 1, milliseconds) <= 0) return -1;
-  unsigned char byte;
-  return ::read(fd_, &byte, 1) == 1 ? byte : -1;
+  for (;;) {
+    pollfd watch{fd_, POLLIN, 0};
+    const int ready = ::poll(&watch, 1, milliseconds);
+    if (ready < 0 && errno == EINTR && caught_signal() == 0) continue;
+    if (ready <= 0) return -1;
+    unsigned char byte;
+    const ssize_t got = ::read(fd_, &byte, 1);
+    if (got < 0 && errno == EINTR && caught_signal() == 0) continue;
+    return got == 1 ? byte : -1;
+  }
 }
 
 // ESC [ or ESC O starts a sequence that ends with a byte from @ to ~; ESC

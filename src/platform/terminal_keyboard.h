@@ -2,6 +2,7 @@
 // terminal neither echoes keys nor edits lines, so keys typed during the run
 // do not spoil the screen and can be counted unread; its end puts the
 // terminal's modes back, leaving the unread keys for whatever reads next.
+// A stop of the job gives the modes back until it goes on (see signals.h).
 #pragma once
 
 #include <termios.h>
@@ -29,12 +30,19 @@ class TerminalKeyboard final : public Keyboard {
   void restore_modes();
 
  private:
+  // The bytes in the terminal's input queue.
+  int bytes_unread();
   // One byte if it comes within `milliseconds`, else -1.
   int next_byte(int milliseconds);
 
   int fd_ = -1;
   termios saved_{};
   bool modes_changed_ = false;
+  // Bytes in the queue that waiting() leaves out (negative: bytes it counts
+  // that a shell read while the job was stopped), since the last continue.
+  int not_counted_ = 0;
+  int last_count_ = 0;
+  int continues_seen_ = 0;
 };
 
 }  // namespace osplotm::platform

@@ -42,11 +42,18 @@ void ConsoleOutput::refresh_if_due(Console& model) {
 
 void ConsoleOutput::refresh(Console& model) {
   if (to_terminal_) {
+    if (platform::take_repaint_request()) renderer_.forget_terminal();
     renderer_.render(model, model.changed_rows(), pending_);
     model.clear_changed_rows();
   }
   write_pending();
   last_refresh_ms_ = platform::clock().steady_milliseconds();
+}
+
+void ConsoleOutput::repaint(Console& model) {
+  platform::take_repaint_request();
+  if (to_terminal_) renderer_.forget_terminal();
+  refresh(model);
 }
 
 void ConsoleOutput::bell(Console& model) {
@@ -57,6 +64,7 @@ void ConsoleOutput::bell(Console& model) {
 
 void ConsoleOutput::finish(Console& model) {
   if (to_terminal_) {
+    if (platform::take_repaint_request()) renderer_.forget_terminal();
     renderer_.render_end(model, pending_);
     model.clear_changed_rows();
   }

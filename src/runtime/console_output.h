@@ -2,7 +2,8 @@
 // VT/ANSI sequences, refreshed at most about 60 times a second while the
 // run works and always before a wait, a beep, the key prompt and the end;
 // otherwise the texts written go to standard output as plain CP437 bytes,
-// each line end CR LF. Also where the end signals are noticed.
+// each line end CR LF. Also where the end signals are noticed, and where the
+// screen is painted again after the job was stopped and went on.
 #pragma once
 
 #include <cstdint>
@@ -32,15 +33,19 @@ class ConsoleOutput {
   void line_end() {
     if (!to_terminal_) add_bytes("\r\n");
   }
-  // From the console, after one operation in 64: ends the process on an end
-  // signal, else refreshes when one is due.
+  // From the console, after one operation in 64, and from the waits: ends
+  // the process on an end signal, else repaints after the job went on, else
+  // refreshes when one is due.
   void look_in(Console& model) {
     if (platform::caught_signal() != 0) end_for_signal();
+    if (platform::repaint_requested()) repaint(model);
     refresh_if_due(model);
   }
+  // The whole screen sent again, as if the terminal showed nothing known.
+  void repaint(Console& model);
 
-  // Shows everything now: the model's changes on a terminal, the waiting
-  // bytes otherwise.
+  // Shows everything now: the model's changes on a terminal (the whole
+  // screen when the job went on after a stop), the waiting bytes otherwise.
   void refresh(Console& model);
   // The bell, in order with what came before it.
   void bell(Console& model);

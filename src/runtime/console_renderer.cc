@@ -70,7 +70,18 @@ bool ConsoleRenderer::cheaper_to_rewrite(const Console& model, int row, int colu
   return false;
 }
 
+void ConsoleRenderer::forget_terminal() {
+  for (auto& row : shown_) row.fill(unknown);
+  shown_attribute_ = unknown;
+  terminal_row_ = 0;
+  terminal_column_ = 0;
+  cursor_shown_ = -1;
+  rows_to_send_ = all_rows;
+}
+
 void ConsoleRenderer::render(const Console& model, std::uint32_t changed_rows, std::string& out) {
+  changed_rows |= rows_to_send_;
+  rows_to_send_ = 0;
   if (cursor_shown_ != 0 && !model.cursor_visible()) {
     out += hide_cursor;
     cursor_shown_ = 0;

@@ -19,6 +19,12 @@ class ConsoleRenderer {
   // keeps what it showed before the run.
   void render(const Console& model, std::uint32_t changed_rows, std::string& out);
 
+  static constexpr std::uint32_t all_rows = (1u << Console::rows) - 1;
+
+  // From now on nothing of what the terminal shows is known (its cells,
+  // colours, cursor): the next render sends every cell of every row.
+  void forget_terminal();
+
   // The last sequences of the run: the cursor shown where the model has it
   // and the colours reset (SGR 0 last). The screen stays as drawn.
   void render_end(const Console& model, std::string& out);
@@ -40,7 +46,8 @@ class ConsoleRenderer {
   std::uint32_t shown_attribute_ = unknown;
   int terminal_row_ = 0;  // 0: where the terminal's cursor is, is not known
   int terminal_column_ = 0;
-  int cursor_shown_ = -1;  // -1 not known, else 0 hidden, 1 shown
+  int cursor_shown_ = -1;           // -1 not known, else 0 hidden, 1 shown
+  std::uint32_t rows_to_send_ = 0;  // rows the next render sends as if changed
 };
 
 // The SGR sequence of a PC attribute byte: "\x1b[0;5;94;41m" for blinking

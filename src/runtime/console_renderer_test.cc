@@ -227,5 +227,27 @@ TEST_F(TerminalOutputTest, BeepRefreshesFirstAndSendsOneBell) {
   EXPECT_TRUE(screens_match(screen, terminal));
 }
 
+// After the job was stopped the terminal may show anything (a shell's
+// lines, other colours, the cursor shown): a repaint alone must bring a
+// blank terminal to the whole model, every cell, not only the changed ones.
+TEST_F(TerminalOutputTest, ARepaintSendsTheWholeScreenWithoutKnowingWhatIsShown) {
+  screen.set_colour(14, 1);
+  screen.place_cursor(3, 5, 0);
+  screen.put_text("panel text");
+  screen.set_colour(16 + 10, 4);
+  screen.place_cursor(25, 70, 0);
+  screen.put_text("end of row");
+  show();
+  EXPECT_EQ(show(), "") << "nothing changed, nothing sent";
+
+  output.repaint(screen);
+  VTermScreen blank;
+  blank.feed("\x1b[?25h\x1b[0m");  // as a stop leaves it
+  blank.feed(streams.take_new());
+  EXPECT_TRUE(screens_match(screen, blank));
+  EXPECT_FALSE(blank.cursor_visible());
+  EXPECT_EQ(show(), "") << "the repaint leaves the renderer knowing the screen again";
+}
+
 }  // namespace
 }  // namespace osplotm
