@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -51,37 +53,36 @@ class WaitTest : public ::testing::Test {
   platform::ManualClock clock_;
 };
 
-TEST_F(WaitTest, EndsWhenTheTicksHavePassed) {
-  ScriptedKeyboard keys(clock_, 0);
+// A keyboard with keys already waiting, and perhaps one more going down at a
+// given time: when the wait ends, and what is left waiting.
+struct KeyCase {
+  const char* name;
+  int waiting_before;
+  std::optional<std::int64_t> key_at;
+  std::int32_t seconds;
+  std::int64_t ends_at;
+  int waiting_after;
+};
+
+class WaitWithKeysTest : public WaitTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WaitWithKeysTest, EndsAtTheKeyOrTheTicksAndLeavesTheKeysWaiting) {
+  const KeyCase& c = GetParam();
+  ScriptedKeyboard keys(clock_, c.waiting_before);
+  if (c.key_at) keys.key_at = *c.key_at;
   platform::set_keyboard(&keys);
-  wait_for_key_or_time(5);
-  EXPECT_EQ(clock_.now, 5000);
+  wait_for_key_or_time(c.seconds);
+  EXPECT_EQ(clock_.now, c.ends_at);
+  EXPECT_EQ(keys.waiting(), c.waiting_after);
 }
 
-TEST_F(WaitTest, AKeyDuringTheWaitEndsItAndStaysWaiting) {
-  ScriptedKeyboard keys(clock_, 0);
-  keys.key_at = 1234;
-  platform::set_keyboard(&keys);
-  wait_for_key_or_time(5);
-  EXPECT_EQ(clock_.now, 1234);
-  EXPECT_EQ(keys.waiting(), 1);
-}
-
-TEST_F(WaitTest, KeysWaitingBeforeTheWaitDoNotEndIt) {
-  ScriptedKeyboard keys(clock_, 3);
-  platform::set_keyboard(&keys);
-  wait_for_key_or_time(1);
-  EXPECT_EQ(clock_.now, 989);
-  EXPECT_EQ(keys.waiting(), 3);
-}
-
-TEST_F(WaitTest, WithoutTimeLimitOnlyAKeyEndsIt) {
-  ScriptedKeyboard keys(clock_, 0);
-  keys.key_at = 3600000;  // an hour later
-  platform::set_keyboard(&keys);
-  wait_for_key_or_time(0);
-  EXPECT_EQ(clock_.now, 3600000);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitWithKeysTest,
+    ::testing::Values(KeyCase{"TheTicksPass", 0, std::nullopt, 5, 5000, 0},
+                      KeyCase{"AKeyDuringTheWaitEndsItAndStaysWaiting", 0, 1234, 5, 1234, 1},
+                      KeyCase{"KeysWaitingBeforeDoNotEndIt", 3, std::nullopt, 1, 989, 3},
+                      KeyCase{"WithoutTimeLimitOnlyAKeyEndsIt", 0, 3600000, 0, 3600000, 1}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WaitTest, WithoutTimeLimitAndWithoutKeyboardItReturnsAtOnce) {
   wait_for_key_or_time(0);
