@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace osplotm::platform {
@@ -73,6 +74,24 @@ constexpr std::array<Utf8, 256> make_utf8_table() {
 
 constexpr std::array<Utf8, 256> utf8_table = make_utf8_table();
 
+struct GlyphCode {
+  char32_t glyph;
+  std::uint8_t code;
+};
+
+// Codes 0x01 to 0xFF by glyph, for the way back.
+constexpr std::array<GlyphCode, 255> make_codes_by_glyph() {
+  std::array<GlyphCode, 255> table{};
+  for (unsigned code = 1; code < 256; ++code) {
+    table[code - 1] = {glyph_of(code), static_cast<std::uint8_t>(code)};
+  }
+  std::sort(table.begin(), table.end(),
+            [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
+  return table;
+}
+
+constexpr std::array<GlyphCode, 255> codes_by_glyph = make_codes_by_glyph();
+
 }  // namespace
 
 char32_t cp437_glyph(std::uint8_t code) {
@@ -82,6 +101,15 @@ char32_t cp437_glyph(std::uint8_t code) {
 std::string_view cp437_utf8(std::uint8_t code) {
   const Utf8& glyph = utf8_table[code];
   return {glyph.bytes.data(), glyph.size};
+}
+
+std::optional<std::uint8_t> cp437_code(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<std::uint8_t>(glyph);
+  const auto found = std::lower_bound(
+      codes_by_glyph.begin(), codes_by_glyph.end(), glyph,
+      [](const GlyphCode& entry, char32_t wanted) { return entry.glyph < wanted; });
+  if (found == codes_by_glyph.end() || found->glyph != glyph) return std::nullopt;
+  return found->code;
 }
 
 }  // namespace osplotm::platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace osplotm::platform {
@@ -15,5 +16,10 @@ char32_t cp437_glyph(std::uint8_t code);
 
 // The same glyph encoded as UTF-8 (one to three bytes).
 std::string_view cp437_utf8(std::uint8_t code);
+
+// The code whose glyph this is, for reading host text (names) back into
+// CP437; nullopt for a character that no code shows. The blank is 0x20,
+// never 0x00.
+std::optional<std::uint8_t> cp437_code(char32_t glyph);
 
 }  // namespace osplotm::platform

@@ -60,5 +60,20 @@ TEST(Cp437Test, Utf8EncodesTheGlyph) {
   EXPECT_EQ(cp437_utf8(0x03), "♥");
 }
 
+TEST(Cp437Test, EveryGlyphLeadsBackToItsCode) {
+  for (int code = 1; code < 256; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    EXPECT_EQ(cp437_code(cp437_glyph(c)), c) << "code " << code;
+  }
+  EXPECT_EQ(cp437_code(U' '), 0x20) << "the blank is never code 0";
+  EXPECT_EQ(cp437_code(U'\u00C9'), 0x90);
+}
+
+TEST(Cp437Test, CharactersNoCodeShowsHaveNoCode) {
+  for (const char32_t glyph : {U'\0', U'\n', U'\x7F', U'\x80', U'\u20AC', U'\u4E2D', U'\U0001F600'}) {
+    EXPECT_FALSE(cp437_code(glyph).has_value()) << "U+" << std::hex << static_cast<unsigned>(glyph);
+  }
+}
+
 }  // namespace
 }  // namespace osplotm::platform

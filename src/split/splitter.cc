@@ -5,6 +5,7 @@
 
 #include "panel/chart.h"
 #include "panel/spinner.h"
+#include "platform/compiler.h"
 #include "run/program_state.h"
 #include "runtime/text.h"
 #include "runtime/text_channel.h"
@@ -88,15 +89,15 @@ void split_display_file() {
 // Never inlined, and at the start of a 64-byte line: the count costs the same
 // wherever it is called from (the benchmarks time it alone), and its short
 // loop never straddles two lines, which doubles its time on some processors.
-__attribute__((noinline, aligned(64))) void idle_delay() {
-  // Every one of the increments is made: the empty asm says that the counter
+OSPLOTM_NOINLINE_ALIGNED(64) void idle_delay() {
+  // Every one of the increments is made: keep_value says that the counter
   // may be read and changed there, so the optimiser can neither fold the loop
   // nor skip a step. The counter stays in a register, so each increment
   // costs a cycle or so instead of a round trip through memory.
   std::int16_t counter = 0;
   while (counter != 20000) {
     counter = static_cast<std::int16_t>(counter + 1);
-    __asm__ __volatile__("" : "+r"(counter));
+    platform::keep_value(counter);
   }
 }
 

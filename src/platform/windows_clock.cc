@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include "platform/clock.h"
+
+namespace osplotm::platform {
+namespace {
+
+class HostClock final : public Clock {
+ public:
+  HostClock() { ::QueryPerformanceFrequency(&frequency_); }
+
+  LocalTime local_time() override {
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return LocalTime{now.wYear,   now.wMonth,  now.wDay,
+                     now.wHour,   now.wMinute, now.wSecond > 59 ? 59 : now.wSecond,
+                     now.wMilliseconds / 10};
+  }
+
+  // The performance counter never goes back and does not follow changes of
+  // the time of day.
+  std::int64_t steady_milliseconds() override {
+    LARGE_INTEGER count;
+    ::QueryPerformanceCounter(&count);
+    const std::int64_t per_second = frequency_.QuadPart;
+    return count.QuadPart / per_second * 1000 + count.QuadPart % per_second * 1000 / per_second;
+  }
+
+ private:
+  LARGE_INTEGER frequency_{};
+};
+
+HostClock host_clock;
+Clock* installed = &host_clock;
+
+}  // namespace
+
+Clock& clock() {
+  return *installed;
+}
+
+void set_clock(Clock* replacement) {
+  installed = replacement != nullptr ? replacement : &host_clock;
+}
+
+}  // namespace osplotm::platform

@@ -1,0 +1,267 @@
+#include "platform/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/windows_names.h"
+
+namespace osplotm::platform {
+
+namespace {
+
+// Bytes read from a file but not yet handed out: block[begin, end).
+struct ReadAhead {
+  std::unique_ptr<char[]> block;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The program's handles are indexes into this table, for the whole process.
+struct OpenFile {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::unique_ptr<ReadAhead> ahead;  // for a file open for reading only
+};
+std::vector<OpenFile> open_files;
+
+OpenFile* find_open(int handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= open_files.size()) return nullptr;
+  OpenFile& file = open_files[static_cast<std::size_t>(handle)];
+  return file.handle == INVALID_HANDLE_VALUE ? nullptr : &file;
+}
+
+HostError last_error() {
+  return static_cast<HostError>(::GetLastError());
+}
+
+// A name or path no CP437 text can spell: such a path names nothing.
+constexpr HostError unspellable = ERROR_INVALID_NAME;
+
+struct Access {
+  DWORD desired;
+  DWORD share;
+  DWORD disposition;
+};
+
+// Reading shares the file with other readers; writing shares it with no one.
+Access access_for(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::read:
+      return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+    case OpenMode::write:
+      return {GENERIC_WRITE, 0, OPEN_EXISTING};
+    case OpenMode::read_write:
+      return {GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING};
+    case OpenMode::truncate_write:
+      return {GENERIC_WRITE, 0, TRUNCATE_EXISTING};
+    case OpenMode::create_write:
+      return {GENERIC_WRITE, 0, CREATE_NEW};
+    case OpenMode::create_read_write:
+      return {GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW};
+  }
+  return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+}
+
+HostError status_of(HANDLE handle, EntryStatus& status) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    // A device (NUL, CON) has no file information.
+    if (::GetFileType(handle) == FILE_TYPE_CHAR) {
+      status = EntryStatus{};
+      status.kind = EntryKind::device;
+      status.writable = true;
+      return 0;
+    }
+    return last_error();
+  }
+  status.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::directory
+                : (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0  ? EntryKind::device
+                                                                        : EntryKind::regular;
+  status.writable = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+  status.identity = {info.dwVolumeSerialNumber,
+                     (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  status.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
+                                          info.nFileSizeLow);
+  return 0;
+}
+
+std::wstring search_pattern(const std::string& directory) {
+  std::wstring pattern = wide_name(directory);
+  if (pattern.empty() || (pattern.back() != L'\\' && pattern.back() != L'/')) pattern += L'\\';
+  pattern += L'*';
+  return pattern;
+}
+
+}  // namespace
+
+HostError WindowsFileSystem::working_directory(std::string& path) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return last_error();
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(length);
+  }
+  std::optional<std::string> spelled = cp437_name(buffer);
+  if (!spelled) return unspellable;
+  path = std::move(*spelled);
+  return 0;
+}
+
+HostError WindowsFileSystem::list_directory(const std::string& directory,
+                                            std::vector<std::string>& names) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(search_pattern(directory).c_str(), FindExInfoBasic,
+                                           &found, FindExSearchNameMatch, nullptr, 0);
+  names.clear();
+  if (search == INVALID_HANDLE_VALUE) {
+    const HostError failure = last_error();
+    return failure == ERROR_FILE_NOT_FOUND || failure == ERROR_NO_MORE_FILES ? 0 : failure;
+  }
+  HostError failure = 0;
+  do {
+    const std::wstring_view name(found.cFileName);
+    if (name == L"." || name == L"..") continue;
+    // A name that CP437 cannot spell is no DOS name: no search finds it.
+    if (std::optional<std::string> spelled = cp437_name(name)) names.push_back(std::move(*spelled));
+  } while (::FindNextFileW(search, &found));
+  if (::GetLastError() != ERROR_NO_MORE_FILES) failure = last_error();
+  ::FindClose(search);
+  return failure;
+}
+
+// Opened for no access at all, the entry can be looked at whoever holds it.
+HostError WindowsFileSystem::status(const std::string& path, EntryStatus& status) {
+  const HANDLE handle = ::CreateFileW(wide_name(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return last_error();
+  const HostError failure = status_of(handle, status);
+  ::CloseHandle(handle);
+  return failure;
+}
+
+HostError WindowsFileSystem::open(const std::string& path, OpenMode mode, int& handle) {
+  std::unique_ptr<ReadAhead> ahead;
+  if (mode == OpenMode::read) {
+    try {
+      ahead = std::make_unique<ReadAhead>();
+      ahead->block.reset(new char[read_ahead_size]);
+    } catch (const std::bad_alloc&) {
+      return ERROR_NOT_ENOUGH_MEMORY;
+    }
+  }
+  auto slot = std::find_if(open_files.begin(), open_files.end(), [](const OpenFile& file) {
+    return file.handle == INVALID_HANDLE_VALUE;
+  });
+  if (slot == open_files.end()) {
+    try {
+      open_files.emplace_back();
+    } catch (const std::bad_alloc&) {
+      return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    slot = open_files.end() - 1;
+  }
+  const Access access = access_for(mode);
+  const HANDLE opened =
+      ::CreateFileW(wide_name(path).c_str(), access.desired, access.share, nullptr,
+                    access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return last_error();
+  slot->handle = opened;
+  slot->ahead = std::move(ahead);
+  handle = static_cast<int>(slot - open_files.begin());
+  return 0;
+}
+
+HostError WindowsFileSystem::file_status(int handle, EntryStatus& status) {
+  const OpenFile* file = find_open(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  return status_of(file->handle, status);
+}
+
+namespace {
+
+HostError read_some(HANDLE handle, char* into, std::size_t count, std::size_t& got) {
+  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+  DWORD n = 0;
+  if (!::ReadFile(handle, into, asked, &n, nullptr)) {
+    const HostError failure = last_error();
+    got = 0;
+    // The far end of a pipe closed: the end of the data.
+    return failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF ? 0 : failure;
+  }
+  got = n;
+  return 0;
+}
+
+}  // namespace
+
+HostError WindowsFileSystem::read(int handle, char* into, std::size_t count, std::size_t& got) {
+  got = 0;
+  OpenFile* file = find_open(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if (!file->ahead) return read_some(file->handle, into, count, got);
+  ReadAhead& block = *file->ahead;
+  if (block.begin == block.end) {
+    std::size_t n = 0;
+    if (const HostError failure = read_some(file->handle, block.block.get(), read_ahead_size, n)) {
+      return failure;
+    }
+    block.begin = 0;
+    block.end = n;
+  }
+  got = std::min(count, block.end - block.begin);
+  std::memcpy(into, block.block.get() + block.begin, got);
+  block.begin += got;
+  return 0;
+}
+
+HostError WindowsFileSystem::write(int handle, const char* bytes, std::size_t count,
+                                   std::size_t& taken) {
+  taken = 0;
+  const OpenFile* file = find_open(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  while (taken < count) {
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - taken, 1u << 30));
+    DWORD n = 0;
+    if (!::WriteFile(file->handle, bytes + taken, asked, &n, nullptr)) return last_error();
+    if (n == 0) break;
+    taken += n;
+  }
+  return 0;
+}
+
+HostError WindowsFileSystem::seek(int handle, std::int64_t position) {
+  OpenFile* file = find_open(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if (file->ahead) file->ahead->begin = file->ahead->end = 0;
+  LARGE_INTEGER to;
+  to.QuadPart = position;
+  if (!::SetFilePointerEx(file->handle, to, nullptr, FILE_BEGIN)) return last_error();
+  return 0;
+}
+
+HostError WindowsFileSystem::close(int handle) {
+  OpenFile* file = find_open(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  const HANDLE closing = std::exchange(file->handle, INVALID_HANDLE_VALUE);
+  file->ahead.reset();
+  // The slot is free even when the close reports a failure, so the handle
+  // is never closed twice.
+  return ::CloseHandle(closing) ? 0 : last_error();
+}
+
+HostError WindowsFileSystem::remove(const std::string& path) {
+  return ::DeleteFileW(wide_name(path).c_str()) ? 0 : last_error();
+}
+
+}  // namespace osplotm::platform

@@ -1,0 +1,32 @@
+// The file system of a Windows host, through the Win32 calls on UTF-16
+// names. Host paths are CP437 bytes ("D:\BBS\GRAPHS.BBS"), converted at each
+// call. Files are shared the Windows way: a file open for reading lets
+// others read it too, a file open for writing lets no one else open it; a
+// conflicting open fails with ERROR_SHARING_VIOLATION and changes nothing.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/file_system.h"
+
+namespace osplotm::platform {
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  // A handle opened for reading only is read ahead in blocks of this size,
+  // as on the other hosts.
+  static constexpr std::size_t read_ahead_size = 64 * 1024;
+
+  HostError working_directory(std::string& path) override;
+  HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
+  HostError status(const std::string& path, EntryStatus& status) override;
+  HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError file_status(int handle, EntryStatus& status) override;
+  HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
+  HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
+  HostError seek(int handle, std::int64_t position) override;
+  HostError close(int handle) override;
+  HostError remove(const std::string& path) override;
+};
+
+}  // namespace osplotm::platform

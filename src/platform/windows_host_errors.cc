@@ -1,0 +1,115 @@
+#include <windows.h>
+
+#include <array>
+
+#include "platform/host_errors.h"
+
+namespace osplotm::platform {
+
+namespace {
+
+using Op = HostOperation;
+
+// Any operation: the conditions that mean the same wherever they are met.
+constexpr Op any = static_cast<Op>(-1);
+
+struct Mapping {
+  Op operation;
+  HostError host_error;
+  int number;
+};
+
+constexpr HostError code(DWORD windows_error) {
+  return static_cast<HostError>(windows_error);
+}
+
+// The Win32 error codes of a Windows host. Read from the top; the first row
+// whose operation and host error fit wins.
+constexpr auto mappings = std::to_array<Mapping>({
+    // The drive's current directory cannot be learned.
+    {Op::current_directory, 0, error::device_unavailable},
+
+    // Disk full, on a write or when a close writes the last bytes out.
+    {Op::write, code(ERROR_DISK_FULL), error::disk_full},
+    {Op::write, code(ERROR_HANDLE_DISK_FULL), error::disk_full},
+    {Op::close, code(ERROR_DISK_FULL), error::disk_full},
+    {Op::close, code(ERROR_HANDLE_DISK_FULL), error::disk_full},
+    // A directory (or a disk) with no room for another entry.
+    {Op::create, code(ERROR_DISK_FULL), error::too_many_files},
+    {Op::create, code(ERROR_HANDLE_DISK_FULL), error::too_many_files},
+
+    // Missing files and directories.
+    {any, code(ERROR_FILE_NOT_FOUND), error::file_not_found},
+    {any, code(ERROR_PATH_NOT_FOUND), error::path_not_found},
+    {any, code(ERROR_DIRECTORY), error::path_not_found},
+    {any, code(ERROR_BAD_PATHNAME), error::path_not_found},
+
+    // Access refused: the read-only attribute, a directory of that name, a
+    // file that exists already.
+    {any, code(ERROR_ACCESS_DENIED), error::path_file_access_error},
+    {any, code(ERROR_FILE_EXISTS), error::path_file_access_error},
+    {any, code(ERROR_ALREADY_EXISTS), error::path_file_access_error},
+    {any, code(ERROR_CURRENT_DIRECTORY), error::path_file_access_error},
+    // Held by another program, or write-protected.
+    {any, code(ERROR_SHARING_VIOLATION), error::permission_denied},
+    {any, code(ERROR_LOCK_VIOLATION), error::permission_denied},
+    {any, code(ERROR_WRITE_PROTECT), error::permission_denied},
+    {any, code(ERROR_DRIVE_LOCKED), error::permission_denied},
+    // No handle left.
+    {any, code(ERROR_TOO_MANY_OPEN_FILES), error::too_many_files},
+    // A name the host cannot hold.
+    {any, code(ERROR_INVALID_NAME), error::bad_file_name},
+    {any, code(ERROR_FILENAME_EXCED_RANGE), error::bad_file_name},
+    // The drive itself.
+    {any, code(ERROR_NOT_READY), error::disk_not_ready},
+    {any, code(ERROR_NO_MEDIA_IN_DRIVE), error::disk_not_ready},
+    {any, code(ERROR_UNRECOGNIZED_MEDIA), error::disk_media_error},
+    {any, code(ERROR_NOT_DOS_DISK), error::disk_media_error},
+    {any, code(ERROR_CRC), error::disk_media_error},
+    {any, code(ERROR_SECTOR_NOT_FOUND), error::disk_media_error},
+    {any, code(ERROR_WRITE_FAULT), error::device_fault},
+    {any, code(ERROR_INVALID_DRIVE), error::device_unavailable},
+    {any, code(ERROR_BAD_UNIT), error::device_unavailable},
+    {any, code(ERROR_DEV_NOT_EXIST), error::device_unavailable},
+    {any, code(ERROR_BAD_NETPATH), error::device_unavailable},
+    {any, code(ERROR_SEM_TIMEOUT), error::device_timeout},
+    {any, code(ERROR_READ_FAULT), error::device_io_error},
+    {any, code(ERROR_GEN_FAILURE), error::device_io_error},
+    {any, code(ERROR_NOT_ENOUGH_MEMORY), error::out_of_memory},
+    {any, code(ERROR_OUTOFMEMORY), error::out_of_memory},
+
+    // Anything else, by operation.
+    {Op::open_input, 0, error::file_not_found},
+    {Op::open_output, 0, error::too_many_files},
+    {Op::open_append, 0, error::path_file_access_error},
+    {Op::create, 0, error::path_file_access_error},
+    {Op::write, 0, error::path_file_access_error},
+    {Op::remove, 0, error::file_not_found},
+    {any, 0, error::device_io_error},
+});
+
+bool fits(const Mapping& mapping, Op operation, HostError host_error) {
+  return (mapping.operation == any || mapping.operation == operation) &&
+         (mapping.host_error == 0 || mapping.host_error == host_error);
+}
+
+}  // namespace
+
+int error_number(HostOperation operation, HostError host_error) {
+  for (const Mapping& mapping : mappings) {
+    if (fits(mapping, operation, host_error)) return mapping.number;
+  }
+  return error::device_io_error;
+}
+
+bool names_nothing(HostError host_error) {
+  return host_error == code(ERROR_FILE_NOT_FOUND) || host_error == code(ERROR_PATH_NOT_FOUND) ||
+         host_error == code(ERROR_DIRECTORY) || host_error == code(ERROR_INVALID_NAME) ||
+         host_error == code(ERROR_BAD_PATHNAME);
+}
+
+bool access_refused(HostError host_error) {
+  return host_error == code(ERROR_ACCESS_DENIED);
+}
+
+}  // namespace osplotm::platform

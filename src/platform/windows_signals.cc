@@ -1,0 +1,146 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/signals.h"
+#include "platform/windows_console_control.h"
+
+namespace osplotm::platform {
+
+namespace detail {
+volatile std::sig_atomic_t caught_end_signal = 0;
+volatile std::sig_atomic_t repaint_wanted = 0;
+volatile std::sig_atomic_t continued_count = 0;
+}  // namespace detail
+
+namespace {
+
+// The signal numbers the run ends with, 128 + each: those of the C library
+// for Ctrl-C and Ctrl-Break, a hang-up's for a console that goes away.
+constexpr int interrupt_signal = 2;   // SIGINT
+constexpr int break_signal = 21;      // SIGBREAK
+constexpr int hang_up_signal = 1;
+
+// A console that is closed, or a session that ends, gives the handler this
+// long before the system ends the process: the run has that time to close
+// its channels.
+constexpr DWORD closing_grace_ms = 4000;
+
+struct ConsoleState {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  DWORD input_mode = 0;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  DWORD output_mode = 0;
+  CONSOLE_CURSOR_INFO cursor{};
+  WORD attributes = 0;
+  bool sequences = false;
+  char bytes[32] = {};
+  std::size_t byte_count = 0;
+};
+ConsoleState held;
+
+HANDLE end_set = nullptr;      // an end event came
+HANDLE run_ended = nullptr;    // the run has given everything back
+bool handler_installed = false;
+
+void make_events() {
+  if (end_set == nullptr) end_set = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (run_ended == nullptr) run_ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+// On the handler thread, while the main thread may be anywhere: only
+// console calls on kept handles and values.
+void restore_for_hard_end() {
+  if (held.output != INVALID_HANDLE_VALUE) {
+    if (held.sequences && held.byte_count > 0) {
+      DWORD written = 0;
+      ::WriteFile(held.output, held.bytes, static_cast<DWORD>(held.byte_count), &written, nullptr);
+    }
+    ::SetConsoleTextAttribute(held.output, held.attributes);
+    ::SetConsoleCursorInfo(held.output, &held.cursor);
+    ::SetConsoleMode(held.output, held.output_mode);
+  }
+  if (held.input != INVALID_HANDLE_VALUE) ::SetConsoleMode(held.input, held.input_mode);
+}
+
+int signal_for(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return interrupt_signal;
+    case CTRL_BREAK_EVENT:
+      return break_signal;
+    default:
+      return hang_up_signal;
+  }
+}
+
+// The first event is recorded for the run to end by; a second one ends the
+// process at once, the console put back. TerminateProcess, not ExitProcess:
+// nothing of the run's (its locks, its buffers) is touched from here.
+BOOL WINAPI on_console_event(DWORD event) {
+  const int signal = signal_for(event);
+  if (detail::caught_end_signal == 0) {
+    detail::caught_end_signal = signal;
+    ::SetEvent(end_set);
+    // Returning from these ends the process: wait for the run to end first.
+    if (signal == hang_up_signal) {
+      if (::WaitForSingleObject(run_ended, closing_grace_ms) != WAIT_OBJECT_0) {
+        restore_for_hard_end();
+        ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
+      }
+    }
+    return TRUE;
+  }
+  restore_for_hard_end();
+  ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
+  return TRUE;
+}
+
+}  // namespace
+
+HANDLE end_event() {
+  make_events();
+  return end_set;
+}
+
+void catch_end_signals() {
+  make_events();
+  detail::caught_end_signal = 0;
+  ::ResetEvent(end_set);
+  ::ResetEvent(run_ended);
+  handler_installed = ::SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
+}
+
+void release_end_signals() {
+  if (handler_installed) ::SetConsoleCtrlHandler(on_console_event, FALSE);
+  handler_installed = false;
+  held.input = INVALID_HANDLE_VALUE;
+  held.output = INVALID_HANDLE_VALUE;
+  held.byte_count = 0;
+  if (run_ended != nullptr) ::SetEvent(run_ended);
+  detail::caught_end_signal = 0;
+  if (end_set != nullptr) ::ResetEvent(end_set);
+}
+
+void keep_console_input(HANDLE input, DWORD found_mode) {
+  held.input_mode = found_mode;
+  held.input = input;
+}
+
+void keep_console_output(HANDLE output, DWORD found_mode, const CONSOLE_CURSOR_INFO& found_cursor,
+                         WORD found_attributes, bool sequences) {
+  held.output_mode = found_mode;
+  held.cursor = found_cursor;
+  held.attributes = found_attributes;
+  held.sequences = sequences;
+  held.output = output;
+}
+
+void keep_bytes_for_hard_end(std::string_view bytes) {
+  held.byte_count = 0;
+  if (bytes.size() > sizeof held.bytes) return;
+  std::memcpy(held.bytes, bytes.data(), bytes.size());
+  held.byte_count = bytes.size();
+}
+
+}  // namespace osplotm::platform

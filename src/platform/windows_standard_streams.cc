@@ -1,0 +1,231 @@
+#include "platform/windows_standard_streams.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "platform/windows_console_control.h"
+
+namespace osplotm::platform {
+
+namespace {
+
+constexpr char escape = '\x1b';
+
+// ANSI colour n is console colour ansi_to_console[n] (the console keeps
+// blue in its low bit, red in its third).
+constexpr WORD ansi_to_console[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The length of the UTF-8 character that starts with `lead`.
+std::size_t utf8_length(unsigned char lead) {
+  return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Appends the character at `bytes` (whole) as UTF-16.
+void append_utf16(std::string_view bytes, std::wstring& out) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  char32_t c = lead;
+  if (bytes.size() > 1) {
+    c = lead & (0x7F >> bytes.size());
+    for (std::size_t i = 1; i < bytes.size(); ++i) c = (c << 6) | (bytes[i] & 0x3F);
+  }
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out += static_cast<wchar_t>(0xD800 + (c >> 10));
+    out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+  } else {
+    out += static_cast<wchar_t>(c);
+  }
+}
+
+// Where the sequence that starts at `text[0]` (ESC) ends, or npos when the
+// text ends first: ESC [ parameters and one final byte from @ to ~.
+std::size_t sequence_end(std::string_view text) {
+  if (text.size() < 2) return std::string_view::npos;
+  if (text[1] != '[') return 2;
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    if (text[i] >= 0x40 && text[i] <= 0x7E) return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+std::vector<int> parameters(std::string_view list) {
+  std::vector<int> numbers;
+  while (true) {
+    const std::size_t end = std::min(list.find(';'), list.size());
+    int number = 0;
+    std::from_chars(list.data(), list.data() + end, number);
+    numbers.push_back(number);
+    if (end == list.size()) break;
+    list.remove_prefix(end + 1);
+  }
+  return numbers;
+}
+
+}  // namespace
+
+WindowsStandardStreams::WindowsStandardStreams() : output_(::GetStdHandle(STD_OUTPUT_HANDLE)) {
+  if (output_ == nullptr || output_ == INVALID_HANDLE_VALUE) return;
+  if (!::GetConsoleMode(output_, &found_mode_)) return;
+  console_ = true;
+  ::GetConsoleCursorInfo(output_, &found_cursor_);
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (::GetConsoleScreenBufferInfo(output_, &screen)) found_attributes_ = screen.wAttributes;
+  attributes_ = found_attributes_;
+  sequences_ = ::SetConsoleMode(output_, found_mode_ | ENABLE_PROCESSED_OUTPUT |
+                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  keep_console_output(output_, found_mode_, found_cursor_, found_attributes_, sequences_);
+}
+
+WindowsStandardStreams::~WindowsStandardStreams() {
+  if (!console_) return;
+  keep_console_output(INVALID_HANDLE_VALUE, 0, found_cursor_, 0, false);
+  ::SetConsoleMode(output_, found_mode_);
+}
+
+bool WindowsStandardStreams::input_is_terminal() {
+  DWORD mode = 0;
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  return input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode);
+}
+
+void WindowsStandardStreams::write_output(std::string_view bytes) {
+  if (output_failed_ || output_ == nullptr || output_ == INVALID_HANDLE_VALUE) return;
+  if (console_) {
+    write_console(bytes);
+  } else {
+    write_file(bytes);
+  }
+}
+
+void WindowsStandardStreams::write_file(std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    if (!::WriteFile(output_, bytes.data(), asked, &written, nullptr) || written == 0) {
+      output_failed_ = true;
+      return;
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+// UTF-8 text and sequences, split into characters; a character or a
+// sequence cut off at the end waits for the next write.
+void WindowsStandardStreams::write_console(std::string_view bytes) {
+  std::string joined;
+  if (!unfinished_.empty()) {
+    joined = std::move(unfinished_);
+    unfinished_.clear();
+    joined.append(bytes);
+    bytes = joined;
+  }
+  std::wstring text;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::string_view rest = bytes.substr(i);
+    if (rest[0] == escape && !sequences_) {
+      const std::size_t end = sequence_end(rest);
+      if (end == std::string_view::npos) break;
+      put_cells(text);
+      text.clear();
+      carry_out(rest.substr(0, end));
+      i += end;
+      continue;
+    }
+    if (rest[0] == '\a' && !sequences_) {
+      put_cells(text);
+      text.clear();
+      write_wide(L"\a");
+      ++i;
+      continue;
+    }
+    const std::size_t length = utf8_length(static_cast<unsigned char>(rest[0]));
+    if (length > rest.size()) break;
+    append_utf16(rest.substr(0, length), text);
+    i += length;
+  }
+  unfinished_.assign(bytes.substr(i));
+  if (sequences_) {
+    write_wide(text);
+  } else {
+    put_cells(text);
+    place_cursor();
+  }
+}
+
+void WindowsStandardStreams::write_wide(const std::wstring& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD written = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 8192));
+    if (!::WriteConsoleW(output_, text.data() + done, asked, &written, nullptr) || written == 0) {
+      output_failed_ = true;
+      return;
+    }
+    done += written;
+  }
+}
+
+// Cells are written where the cursor is, in the colours set, and the cursor
+// moves on; the last column keeps it (nothing wraps or scrolls).
+void WindowsStandardStreams::put_cells(const std::wstring& text) {
+  if (text.empty()) return;
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!::GetConsoleScreenBufferInfo(output_, &screen)) return;
+  const SHORT width = static_cast<SHORT>(screen.srWindow.Right - screen.srWindow.Left + 1);
+  const COORD at{static_cast<SHORT>(screen.srWindow.Left + column_),
+                 static_cast<SHORT>(screen.srWindow.Top + row_)};
+  const DWORD room = column_ < width ? static_cast<DWORD>(width - column_) : 0;
+  const DWORD count = std::min<DWORD>(static_cast<DWORD>(text.size()), room);
+  if (count == 0) return;
+  DWORD done = 0;
+  ::WriteConsoleOutputCharacterW(output_, text.data(), count, at, &done);
+  ::FillConsoleOutputAttribute(output_, attributes_, count, at, &done);
+  column_ = static_cast<SHORT>(std::min<int>(column_ + static_cast<int>(count), width - 1));
+}
+
+void WindowsStandardStreams::place_cursor() {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!::GetConsoleScreenBufferInfo(output_, &screen)) return;
+  ::SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(screen.srWindow.Left + column_),
+                                            static_cast<SHORT>(screen.srWindow.Top + row_)});
+}
+
+// The sequences the screen uses: the cursor placed (H), the colours (m),
+// the cursor shown and hidden (?25h, ?25l). Others are left out.
+void WindowsStandardStreams::carry_out(std::string_view sequence) {
+  if (sequence.size() < 3) return;
+  const char final = sequence.back();
+  std::string_view list = sequence.substr(2, sequence.size() - 3);
+  if (!list.empty() && list[0] == '?') {
+    if (list == "?25h" || list == "?25l") {
+      CONSOLE_CURSOR_INFO cursor = found_cursor_;
+      cursor.bVisible = final == 'h';
+      ::SetConsoleCursorInfo(output_, &cursor);
+    }
+    return;
+  }
+  const std::vector<int> numbers = parameters(list);
+  if (final == 'H') {
+    row_ = static_cast<SHORT>(std::max(1, numbers[0]) - 1);
+    column_ = static_cast<SHORT>(std::max(1, numbers.size() > 1 ? numbers[1] : 1) - 1);
+  } else if (final == 'm') {
+    for (const int number : numbers) {
+      if (number == 0) {
+        attributes_ = found_attributes_;
+      } else if (number == 5) {
+        attributes_ |= BACKGROUND_INTENSITY;
+      } else if (number >= 30 && number <= 37) {
+        attributes_ = static_cast<WORD>((attributes_ & ~0x0F) | ansi_to_console[number - 30]);
+      } else if (number >= 90 && number <= 97) {
+        attributes_ = static_cast<WORD>((attributes_ & ~0x0F) | ansi_to_console[number - 90] |
+                                        FOREGROUND_INTENSITY);
+      } else if (number >= 40 && number <= 47) {
+        attributes_ = static_cast<WORD>((attributes_ & ~0x70) | ansi_to_console[number - 40] << 4);
+      }
+    }
+  }
+}
+
+}  // namespace osplotm::platform
