@@ -1,6 +1,6 @@
 #include "platform/file_system.h"
 
-#include "platform/posix_file_system.h"
+#include "platform/host.h"
 
 namespace osplotm::platform {
 
@@ -10,8 +10,7 @@ FileSystem* installed = nullptr;
 
 FileSystem& file_system() {
   if (installed != nullptr) return *installed;
-  static PosixFileSystem host;
-  return host;
+  return host_file_system();
 }
 
 void set_file_system(FileSystem* replacement) {

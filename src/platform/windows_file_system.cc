@@ -98,23 +98,67 @@ std::wstring search_pattern(const std::string& directory) {
   return pattern;
 }
 
+// The full path of a drive-relative name, as Windows resolves it: "D:"
+// alone gives the current directory of drive D:.
+HostError full_path(const std::wstring& name, std::wstring& path) {
+  path.assign(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(path.size()), path.data(), nullptr);
+    if (length == 0) return last_error();
+    if (length < path.size()) {
+      path.resize(length);
+      return 0;
+    }
+    path.resize(length);
+  }
+}
+
 }  // namespace
 
-HostError WindowsFileSystem::working_directory(std::string& path) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length == 0) return last_error();
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      break;
-    }
-    buffer.resize(length);
+char WindowsFileSystem::current_drive() {
+  std::wstring path;
+  if (full_path(L".", path) != 0 || path.size() < 2 || path[1] != L':') return '\0';
+  const wchar_t letter = path[0];
+  return letter >= L'a' && letter <= L'z' ? static_cast<char>(letter - L'a' + 'A')
+                                          : static_cast<char>(letter);
+}
+
+bool WindowsFileSystem::drive_exists(char drive) {
+  if (drive < 'A' || drive > 'Z') return false;
+  return (::GetLogicalDrives() >> (drive - 'A') & 1) != 0;
+}
+
+HostError WindowsFileSystem::current_directory(char drive, HostDirectory& directory) {
+  if (!drive_exists(drive)) return ERROR_INVALID_DRIVE;
+  std::wstring path;
+  if (const HostError failure = full_path(std::wstring{static_cast<wchar_t>(drive), L':'}, path)) {
+    return failure;
   }
-  std::optional<std::string> spelled = cp437_name(buffer);
+  std::optional<std::string> spelled = cp437_name(path);
   if (!spelled) return unspellable;
-  path = std::move(*spelled);
+  directory.path = std::move(*spelled);
+  directory.names.clear();
+  std::string_view rest = std::string_view(directory.path).substr(std::min<std::size_t>(3, directory.path.size()));
+  while (!rest.empty()) {
+    const auto separator = rest.find('\\');
+    const std::string_view name = rest.substr(0, separator);
+    if (!name.empty()) directory.names.emplace_back(name);
+    if (separator == std::string_view::npos) break;
+    rest.remove_prefix(separator + 1);
+  }
   return 0;
+}
+
+std::string WindowsFileSystem::root_path(char drive) {
+  return std::string{drive, ':', '\\'};
+}
+
+std::string WindowsFileSystem::entry_path(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
+  path.append(name);
+  return path;
 }
 
 HostError WindowsFileSystem::list_directory(const std::string& directory,

@@ -1,6 +1,7 @@
 // The file system of a Windows host, through the Win32 calls on UTF-16
-// names. Host paths are CP437 bytes ("D:\BBS\GRAPHS.BBS"), converted at each
-// call. Files are shared the Windows way: a file open for reading lets
+// names. The drives are Windows' own: those it has, the current one, and
+// each drive's current directory. Host paths are CP437 bytes
+// ("D:\BBS\GRAPHS.BBS"), converted at each call. Files are shared the Windows way: a file open for reading lets
 // others read it too, a file open for writing lets no one else open it; a
 // conflicting open fails with ERROR_SHARING_VIOLATION and changes nothing.
 #pragma once
@@ -17,7 +18,11 @@ class WindowsFileSystem : public FileSystem {
   // as on the other hosts.
   static constexpr std::size_t read_ahead_size = 64 * 1024;
 
-  HostError working_directory(std::string& path) override;
+  char current_drive() override;
+  bool drive_exists(char drive) override;
+  HostError current_directory(char drive, HostDirectory& directory) override;
+  std::string root_path(char drive) override;
+  std::string entry_path(const std::string& directory, std::string_view name) override;
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;

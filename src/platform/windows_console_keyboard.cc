@@ -1,0 +1,121 @@
+#include "platform/windows_console_keyboard.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/signals.h"
+#include "platform/windows_console_control.h"
+
+namespace osplotm::platform {
+namespace {
+
+// While events that are no keys stay behind a key in the buffer, the input
+// handle stays signalled: arrivals are looked for by counting, this often.
+constexpr DWORD count_interval_ms = 5;
+
+bool is_key_down(const INPUT_RECORD& event) {
+  return event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown;
+}
+
+std::vector<INPUT_RECORD> peek_all(HANDLE input) {
+  DWORD count = 0;
+  if (!::GetNumberOfConsoleInputEvents(input, &count) || count == 0) return {};
+  std::vector<INPUT_RECORD> events(count);
+  DWORD got = 0;
+  if (!::PeekConsoleInputW(input, events.data(), count, &got)) return {};
+  events.resize(got);
+  return events;
+}
+
+std::int64_t now_ms() {
+  return static_cast<std::int64_t>(::GetTickCount64());
+}
+
+}  // namespace
+
+ConsoleKeyboard::ConsoleKeyboard() {
+  const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return;
+  if (!::GetConsoleMode(input, &found_mode_)) {
+    ::CloseHandle(input);
+    return;
+  }
+  input_ = input;
+  const DWORD quiet = (found_mode_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                         ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT)) |
+                      ENABLE_PROCESSED_INPUT;
+  mode_changed_ = ::SetConsoleMode(input_, quiet) != 0;
+  if (mode_changed_) keep_console_input(input_, found_mode_);
+}
+
+ConsoleKeyboard::~ConsoleKeyboard() {
+  if (input_ == INVALID_HANDLE_VALUE) return;
+  if (mode_changed_) {
+    keep_console_input(INVALID_HANDLE_VALUE, 0);
+    ::SetConsoleMode(input_, found_mode_);
+  }
+  ::CloseHandle(input_);
+}
+
+void ConsoleKeyboard::drop_leading_non_keys() {
+  INPUT_RECORD event;
+  DWORD got = 0;
+  while (::PeekConsoleInputW(input_, &event, 1, &got) && got == 1 && !is_key_down(event)) {
+    ::ReadConsoleInputW(input_, &event, 1, &got);
+  }
+}
+
+int ConsoleKeyboard::waiting() {
+  if (input_ == INVALID_HANDLE_VALUE) return 0;
+  drop_leading_non_keys();
+  const std::vector<INPUT_RECORD> events = peek_all(input_);
+  return static_cast<int>(std::count_if(events.begin(), events.end(), is_key_down));
+}
+
+bool ConsoleKeyboard::wait_for_input(DWORD milliseconds) {
+  const HANDLE watched[2] = {input_, end_event()};
+  return ::WaitForMultipleObjects(2, watched, FALSE, milliseconds) == WAIT_OBJECT_0;
+}
+
+// The console takes what is typed into its buffer while the program waits
+// on the input handle, so the wait is on the handle itself; when events
+// that are no keys sit behind a key it stays signalled, and the wait counts
+// at short intervals instead.
+bool ConsoleKeyboard::wait_for_more_than(int count, int milliseconds) {
+  if (waiting() > count) return true;
+  if (input_ == INVALID_HANDLE_VALUE) {
+    ::WaitForSingleObject(end_event(), static_cast<DWORD>(std::max(0, milliseconds)));
+    return false;
+  }
+  const std::int64_t end = now_ms() + milliseconds;
+  for (;;) {
+    const std::int64_t left = end - now_ms();
+    if (left <= 0 || caught_signal() != 0) return false;
+    if (peek_all(input_).empty()) {
+      wait_for_input(static_cast<DWORD>(left));
+    } else {
+      ::WaitForSingleObject(end_event(),
+                            static_cast<DWORD>(std::min<std::int64_t>(left, count_interval_ms)));
+    }
+    if (waiting() > count) return true;
+  }
+}
+
+void ConsoleKeyboard::discard_waiting() {
+  if (input_ != INVALID_HANDLE_VALUE) ::FlushConsoleInputBuffer(input_);
+}
+
+void ConsoleKeyboard::read_key() {
+  if (input_ == INVALID_HANDLE_VALUE) return;
+  for (;;) {
+    if (!wait_for_input(INFINITE)) return;  // an end event
+    INPUT_RECORD event;
+    DWORD got = 0;
+    if (!::ReadConsoleInputW(input_, &event, 1, &got)) return;
+    if (got == 1 && is_key_down(event)) return;
+  }
+}
+
+}  // namespace osplotm::platform

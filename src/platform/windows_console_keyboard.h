@@ -1,0 +1,43 @@
+// The keyboard of the console (CONIN$, also when standard input is
+// redirected). The console's input buffer is the keyboard buffer: a key
+// counts when its key-down event is in it, Shift, Ctrl and Alt alone
+// included; key-ups, focus and mouse events do not count. While the
+// keyboard lives the console neither echoes nor edits lines (Ctrl-C stays
+// an end event); its end puts the console's input mode back, leaving the
+// unread keys for whatever reads next.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/keyboard.h"
+
+namespace osplotm::platform {
+
+class ConsoleKeyboard final : public Keyboard {
+ public:
+  // Without a console there is no keyboard (present() is false).
+  ConsoleKeyboard();
+  ~ConsoleKeyboard() override;
+  ConsoleKeyboard(const ConsoleKeyboard&) = delete;
+  ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
+
+  bool present() override { return input_ != INVALID_HANDLE_VALUE; }
+  int waiting() override;
+  bool wait_for_more_than(int count, int milliseconds) override;
+  void discard_waiting() override;
+  void read_key() override;
+
+ private:
+  // Takes the events ahead of the first key-down out of the buffer: they
+  // are no keys, and while they wait the input handle stays signalled.
+  void drop_leading_non_keys();
+  // Waits on the input handle and the end event; false on the end event or
+  // when the time is up.
+  bool wait_for_input(DWORD milliseconds);
+
+  HANDLE input_ = INVALID_HANDLE_VALUE;
+  DWORD found_mode_ = 0;
+  bool mode_changed_ = false;
+};
+
+}  // namespace osplotm::platform
