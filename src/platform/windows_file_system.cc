@@ -91,6 +91,15 @@ HostError status_of(HANDLE handle, EntryStatus& status) {
   return 0;
 }
 
+// Windows refuses to write or remove a file with the read-only attribute;
+// asked first, so that the rule holds for every user (a Wine run as root
+// is let through by the host).
+bool refused_as_read_only(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(wide_name(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 std::wstring search_pattern(const std::string& directory) {
   std::wstring pattern = wide_name(directory);
   if (pattern.empty() || (pattern.back() != L'\\' && pattern.back() != L'/')) pattern += L'\\';
@@ -135,6 +144,8 @@ HostError WindowsFileSystem::current_directory(char drive, HostDirectory& direct
   if (const HostError failure = full_path(std::wstring{static_cast<wchar_t>(drive), L':'}, path)) {
     return failure;
   }
+  // The root keeps its "\", no other directory ends in one.
+  if (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   std::optional<std::string> spelled = cp437_name(path);
   if (!spelled) return unspellable;
   directory.path = std::move(*spelled);
@@ -216,6 +227,7 @@ HostError WindowsFileSystem::open(const std::string& path, OpenMode mode, int& h
     slot = open_files.end() - 1;
   }
   const Access access = access_for(mode);
+  if (mode != OpenMode::read && refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
   const HANDLE opened =
       ::CreateFileW(wide_name(path).c_str(), access.desired, access.share, nullptr,
                     access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -305,6 +317,7 @@ HostError WindowsFileSystem::close(int handle) {
 }
 
 HostError WindowsFileSystem::remove(const std::string& path) {
+  if (refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
   return ::DeleteFileW(wide_name(path).c_str()) ? 0 : last_error();
 }
 

@@ -11,6 +11,7 @@
 
 #include "channel_test_support.h"
 #include "doubles/faulty_file_system.h"
+#include "forked_error.h"
 #include "memory_exhaustion.h"
 #include "platform/file_system.h"
 #include "runtime/paths.h"

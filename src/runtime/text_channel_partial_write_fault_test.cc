@@ -3,11 +3,11 @@
 // the file is not written a second time when the channel is closed.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 
 #include "channel_test_support.h"
 #include "doubles/forwarding_file_system.h"
+#include "host_error_codes.h"
 #include "platform/file_system.h"
 #include "runtime/text_channel.h"
 
@@ -17,7 +17,7 @@ namespace {
 using testing::error_of;
 
 // The host's file system, but for one write that passes on only its first
-// `fail_next_after` bytes and then fails with EIO.
+// `fail_next_after` bytes and then fails as a failing drive does.
 class PartialWrite final : public platform::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
@@ -27,7 +27,7 @@ class PartialWrite final : public platform::ForwardingFileSystem {
     if (fail_next_after == 0) return inner().write(handle, bytes, count, taken);
     const platform::HostError failure = inner().write(handle, bytes, fail_next_after, taken);
     fail_next_after = 0;
-    return failure != 0 ? failure : EIO;
+    return failure != 0 ? failure : testing::device_failure;
   }
 };
 

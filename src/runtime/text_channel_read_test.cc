@@ -5,6 +5,7 @@
 
 #include "channel_test_support.h"
 #include "doubles/faulty_file_system.h"
+#include "host_error_codes.h"
 #include "platform/file_system.h"
 #include "runtime/text_channel.h"
 
@@ -140,7 +141,7 @@ TEST_F(Reading, AFailingReadIsADeviceError) {
   dir.write("IN.TXT", std::string(600, 'a') + "\r\n");
   platform::set_file_system(&faulty);
   open_input("IN.TXT", 1);
-  faulty.fail(platform::FileSystemCall::read, EIO, 1);  // the second block
+  faulty.fail(platform::FileSystemCall::read, testing::device_failure, 1);  // the second block
   EXPECT_EQ(error_of([] { read_line(1); }), error::device_io_error);
   EXPECT_TRUE(faulty.fault_met());
 }
@@ -152,7 +153,7 @@ TEST_F(Reading, AHundredMegabyteFileGoesThroughTheBufferOnly) {
   constexpr int mebibytes = 100;
   const auto path = dir / "BIG.TXT";
   {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(file, nullptr);
     for (int i = 0; i < mebibytes; ++i) {
       const std::string line = "LINE " + std::to_string(i) + "\r\n";

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -28,27 +26,6 @@ int error_of(Operation&& operation) {
     return raised.number;
   }
   return 0;
-}
-
-// The same, in a forked child, for conditions that would spoil the test
-// process (a lowered limit, a removed working directory); -1 when the child
-// ended some other way.
-template <typename Operation>
-int error_in_child(Operation&& operation) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int number = 0;
-    try {
-      number = error_of(operation);
-    } catch (...) {
-      ::_exit(254);
-    }
-    ::_exit(number);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  const int code = WEXITSTATUS(status);
-  return code == 254 ? -1 : code;
 }
 
 // Every line of the file `name` as read_line gives them, asking at_end first.

@@ -87,7 +87,7 @@ inline void expect_golden(const std::string& actual, const std::string& relative
   const std::filesystem::path path = std::filesystem::path(OSPLOTM_SOURCE_DIR) / relative_path;
   if (updating_golden_files()) {
     write_file(path, actual);
-    std::printf("rewrote %s\n", path.c_str());
+    std::printf("rewrote %s\n", path.string().c_str());
     return;
   }
   ASSERT_TRUE(std::filesystem::exists(path))

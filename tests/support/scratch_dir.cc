@@ -1,21 +1,30 @@
 #include "scratch_dir.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace osplotm::testing {
 
 namespace fs = std::filesystem;
 
+// A name no other directory has: made or refused at once, as mkdtemp does,
+// on every host.
 ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "osplotm-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::mt19937_64 names{std::random_device{}()};
+  const fs::path parent = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = parent / ("osplotm-test-" + std::to_string(names() % 1000000000));
+    std::error_code failure;
+    if (fs::create_directory(candidate, failure)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a scratch directory");
 }
 
 ScratchDir::~ScratchDir() {
