@@ -70,7 +70,8 @@ TEST(Cp437Test, EveryGlyphLeadsBackToItsCode) {
 }
 
 TEST(Cp437Test, CharactersNoCodeShowsHaveNoCode) {
-  for (const char32_t glyph : {U'\0', U'\n', U'\x7F', U'\x80', U'\u20AC', U'\u4E2D', U'\U0001F600'}) {
+  for (const char32_t glyph :
+       {U'\0', U'\n', U'\x7F', U'\x80', U'\u20AC', U'\u4E2D', U'\U0001F600'}) {
     EXPECT_FALSE(cp437_code(glyph).has_value()) << "U+" << std::hex << static_cast<unsigned>(glyph);
   }
 }

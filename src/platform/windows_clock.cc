@@ -12,8 +12,12 @@ class HostClock final : public Clock {
   LocalTime local_time() override {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
-    return LocalTime{now.wYear,   now.wMonth,  now.wDay,
-                     now.wHour,   now.wMinute, now.wSecond > 59 ? 59 : now.wSecond,
+    return LocalTime{now.wYear,
+                     now.wMonth,
+                     now.wDay,
+                     now.wHour,
+                     now.wMinute,
+                     now.wSecond > 59 ? 59 : now.wSecond,
                      now.wMilliseconds / 10};
   }
 

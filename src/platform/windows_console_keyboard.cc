@@ -34,18 +34,19 @@ std::int64_t now_ms() {
 }  // namespace
 
 ConsoleKeyboard::ConsoleKeyboard() {
-  const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     0, nullptr);
+  const HANDLE input =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return;
   if (!::GetConsoleMode(input, &found_mode_)) {
     ::CloseHandle(input);
     return;
   }
   input_ = input;
-  const DWORD quiet = (found_mode_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                         ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT)) |
-                      ENABLE_PROCESSED_INPUT;
+  const DWORD quiet =
+      (found_mode_ & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                         ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT)) |
+      ENABLE_PROCESSED_INPUT;
   mode_changed_ = ::SetConsoleMode(input_, quiet) != 0;
   if (mode_changed_) keep_console_input(input_, found_mode_);
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,8 +86,8 @@ HostError status_of(HANDLE handle, EntryStatus& status) {
   status.writable = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
   status.identity = {info.dwVolumeSerialNumber,
                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-  status.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
-                                          info.nFileSizeLow);
+  status.size =
+      static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
   return 0;
 }
 
@@ -150,7 +150,8 @@ HostError WindowsFileSystem::current_directory(char drive, HostDirectory& direct
   if (!spelled) return unspellable;
   directory.path = std::move(*spelled);
   directory.names.clear();
-  std::string_view rest = std::string_view(directory.path).substr(std::min<std::size_t>(3, directory.path.size()));
+  std::string_view rest =
+      std::string_view(directory.path).substr(std::min<std::size_t>(3, directory.path.size()));
   while (!rest.empty()) {
     const auto separator = rest.find('\\');
     const std::string_view name = rest.substr(0, separator);
@@ -228,9 +229,8 @@ HostError WindowsFileSystem::open(const std::string& path, OpenMode mode, int& h
   }
   const Access access = access_for(mode);
   if (mode != OpenMode::read && refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
-  const HANDLE opened =
-      ::CreateFileW(wide_name(path).c_str(), access.desired, access.share, nullptr,
-                    access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE opened = ::CreateFileW(wide_name(path).c_str(), access.desired, access.share,
+                                      nullptr, access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return last_error();
   slot->handle = opened;
   slot->ahead = std::move(ahead);

@@ -1,9 +1,9 @@
 // The file system of a Windows host, through the Win32 calls on UTF-16
 // names. The drives are Windows' own: those it has, the current one, and
 // each drive's current directory. Host paths are CP437 bytes
-// ("D:\BBS\GRAPHS.BBS"), converted at each call. Files are shared the Windows way: a file open for reading lets
-// others read it too, a file open for writing lets no one else open it; a
-// conflicting open fails with ERROR_SHARING_VIOLATION and changes nothing.
+// ("D:\BBS\GRAPHS.BBS"), converted at each call. Files are shared the Windows way: a file open for
+// reading lets others read it too, a file open for writing lets no one else open it; a conflicting
+// open fails with ERROR_SHARING_VIOLATION and changes nothing.
 #pragma once
 
 #include <cstddef>

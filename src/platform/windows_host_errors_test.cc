@@ -1,7 +1,7 @@
-#include "platform/host_errors.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include "platform/host_errors.h"
 
 namespace osplotm::platform {
 namespace {

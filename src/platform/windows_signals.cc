@@ -17,8 +17,8 @@ namespace {
 
 // The signal numbers the run ends with, 128 + each: those of the C library
 // for Ctrl-C and Ctrl-Break, a hang-up's for a console that goes away.
-constexpr int interrupt_signal = 2;   // SIGINT
-constexpr int break_signal = 21;      // SIGBREAK
+constexpr int interrupt_signal = 2;  // SIGINT
+constexpr int break_signal = 21;     // SIGBREAK
 constexpr int hang_up_signal = 1;
 
 // A console that is closed, or a session that ends, gives the handler this
@@ -39,8 +39,8 @@ struct ConsoleState {
 };
 ConsoleState held;
 
-HANDLE end_set = nullptr;      // an end event came
-HANDLE run_ended = nullptr;    // the run has given everything back
+HANDLE end_set = nullptr;    // an end event came
+HANDLE run_ended = nullptr;  // the run has given everything back
 bool handler_installed = false;
 
 void make_events() {

@@ -40,7 +40,7 @@ constexpr std::array<ErrorEntry, 21> error_texts{{
 // FNV-1a of the file's base name, folded to 16 bits: stable from build to
 // build and independent of where the tree was checked out.
 std::uint16_t file_code(std::string_view path) {
-  const auto slash = path.find_last_of('/');
+  const auto slash = path.find_last_of("/\\");
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   std::uint32_t hash = 2166136261u;
   for (const char c : path) {
