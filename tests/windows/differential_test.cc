@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -25,7 +27,6 @@
 
 #include "failing_runs.h"
 #include "file_tree.h"
-#include "scratch_dir.h"
 #include "successful_runs.h"
 
 namespace osplotm::testing {
@@ -37,6 +38,13 @@ struct Scenario {
   std::string name;
   FileTree setup;
   const char* read_only = nullptr;
+  // The configuration names the source and the output directory by their
+  // full paths, drive first: each run's own tree, as its host reaches it.
+  std::string absolute_source = "";
+  std::string absolute_output = "";
+  // Checked here for the runs that only this comparison makes (the tables'
+  // own tests check theirs); -1 for none.
+  int status = -1;
   friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 };
 
@@ -48,6 +56,11 @@ std::vector<Scenario> every_scenario() {
   for (const auto& run : failing::runs()) {
     scenarios.push_back({std::string("Failing") + run.name, run.setup, run.read_only});
   }
+  const FileTree graphs = {{"GRAPHS.BBS", successful::three_screens}, {"OUT/", ""}};
+  scenarios.push_back({"AbsoluteNames", graphs, nullptr, "GRAPHS.BBS", "OUT", 0});
+  scenarios.push_back({"AbsoluteNamesMissingSource", graphs, nullptr, "NONE.BBS", "OUT", 1});
+  scenarios.push_back(
+      {"AbsoluteNamesMissingDirectory", graphs, nullptr, "GRAPHS.BBS", "NOWHERE", 255});
   return scenarios;
 }
 
@@ -119,9 +132,52 @@ std::string without_time_and_date(const std::string& log) {
   return std::regex_replace(log, stamp, "Time: hh:mm:ss    Date: mm-dd-yyyy");
 }
 
+// A fresh directory whose full path is a DOS path too (/tmp/DF123456), so
+// that a configuration can name it.
+class DosNamedDir {
+ public:
+  DosNamedDir() {
+    static std::mt19937 names{std::random_device{}()};
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const fs::path candidate =
+          fs::path("/tmp") / ("DF" + std::to_string(100000 + names() % 900000));
+      std::error_code failure;
+      if (fs::create_directory(candidate, failure)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a directory in /tmp");
+  }
+  ~DosNamedDir() {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+  }
+  DosNamedDir(const DosNamedDir&) = delete;
+  DosNamedDir& operator=(const DosNamedDir&) = delete;
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// The DOS spelling of an absolute host path on `drive`: "/tmp/DF1/LINUX"
+// gives "C:\TMP\DF1\LINUX".
+std::string dos_path(char drive, const fs::path& host) {
+  std::string dos(1, drive);
+  dos += ':';
+  for (const auto& part : host.relative_path()) {
+    dos += '\\';
+    for (const char c : part.string())
+      dos += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return dos;
+}
+
 class HostsAgree : public ::testing::TestWithParam<Scenario> {
  protected:
-  ScratchDir scratch_;
+  DosNamedDir scratch_;
 };
 
 TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
@@ -130,15 +186,23 @@ TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
   const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
   required_environment("OSPLOTM_WINEPREFIX");
 
-  const fs::path linux_tree = scratch_ / "linux";
-  const fs::path windows_tree = scratch_ / "windows";
+  const fs::path linux_tree = scratch_ / "LINUX";
+  const fs::path windows_tree = scratch_ / "WINDOWS";
+  FileTree linux_setup = scenario.setup;
   FileTree windows_setup = scenario.setup;
+  if (!scenario.absolute_source.empty()) {
+    linux_setup["OSPLOTM.CFG"] = dos_path('C', linux_tree / scenario.absolute_source) + "\r\n" +
+                                 dos_path('C', linux_tree / scenario.absolute_output) + "\r\n";
+    // The Windows run names its own tree, in the Linux run's spelling first.
+    windows_setup["OSPLOTM.CFG"] = dos_path('C', windows_tree / scenario.absolute_source) + "\r\n" +
+                                   dos_path('C', windows_tree / scenario.absolute_output) + "\r\n";
+  }
   if (windows_setup.contains("OSPLOTM.CFG")) {
     windows_setup["OSPLOTM.CFG"] = for_windows(windows_setup["OSPLOTM.CFG"]);
   }
   fs::create_directories(linux_tree);
   fs::create_directories(windows_tree);
-  write_tree(linux_tree, scenario.setup);
+  write_tree(linux_tree, linux_setup);
   write_tree(windows_tree, windows_setup);
   if (scenario.read_only) {
     make_read_only(linux_tree / scenario.read_only);
@@ -151,6 +215,9 @@ TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
   const Finished on_linux = finish(linux_started);
   const Finished on_windows = finish(windows_started);
 
+  if (scenario.status >= 0) {
+    EXPECT_EQ(on_linux.status, scenario.status);
+  }
   EXPECT_EQ(on_windows.status, on_linux.status);
   EXPECT_EQ(on_windows.output, on_linux.output);
   FileTree linux_files = read_tree(linux_tree);
@@ -160,9 +227,12 @@ TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
       (*files)["OSPLOTM.ERR"] = without_time_and_date(files->at("OSPLOTM.ERR"));
     }
   }
+  // Each configuration as it was written; then they differ as written.
   if (windows_files.contains("OSPLOTM.CFG") && linux_files.contains("OSPLOTM.CFG")) {
     EXPECT_EQ(windows_files["OSPLOTM.CFG"], windows_setup["OSPLOTM.CFG"]);
-    windows_files["OSPLOTM.CFG"] = linux_files["OSPLOTM.CFG"];
+    EXPECT_EQ(linux_files["OSPLOTM.CFG"], linux_setup["OSPLOTM.CFG"]);
+    windows_files.erase("OSPLOTM.CFG");
+    linux_files.erase("OSPLOTM.CFG");
   }
   EXPECT_EQ(windows_files, linux_files);
 }
