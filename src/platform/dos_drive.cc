@@ -38,6 +38,9 @@ bool names_nothing(HostError failure) {
 }
 
 constexpr std::string_view small_letters = "abcdefghijklmnopqrstuvwxyz";
+// Names with more letters than this are listed: 2^16 probes cost more than
+// any directory.
+constexpr std::size_t most_letters_probed = 16;
 
 bool is_capital(char c) {
   return c >= 'A' && c <= 'Z';
@@ -89,6 +92,7 @@ std::optional<HostEntry> probe_case_variants(const std::string& directory, std::
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (is_capital(name[i])) letters.push_back(i);
   }
+  if (letters.size() > most_letters_probed) return list_case_variants(directory, name, where);
   const std::uint32_t variants = std::uint32_t{1} << letters.size();
   std::string spelling(name);
   for (std::uint32_t bits = 1; bits < variants; ++bits) {
@@ -109,7 +113,6 @@ std::optional<HostEntry> probe_case_variants(const std::string& directory, std::
 // directory's size passes 256 bytes a probe. (A host that gives directories
 // no size is listed.)
 constexpr std::int64_t directory_bytes_per_probe = 256;
-constexpr std::size_t most_letters_probed = 16;
 
 VariantSearch cheaper_search(const std::string& directory, std::size_t letters,
                              const Where& where) {
