@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "display_file_model.h"
+#include "doubles/manual_clock.h"
 #include "file_tree.h"
 #include "platform/clock.h"
-#include "platform/manual_clock.h"
 #include "run/run.h"
 #include "scratch_dir.h"
 

@@ -10,11 +10,11 @@
 #include "panel/chart.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "scratch_dir.h"
 #include "screen_compare.h"
 #include "split/file_field.h"
+#include "state/program_state.h"
 #include "terminal_run.h"
 #include "vterm_screen.h"
 

@@ -12,8 +12,6 @@
 // which a handler must not).
 #pragma once
 
-#include <termios.h>
-
 #include <csignal>
 #include <string_view>
 
@@ -54,13 +52,6 @@ inline int times_continued() {
 void catch_end_signals();
 // Puts back what was there before, and forgets a caught signal.
 void release_end_signals();
-
-// The terminal whose modes the run changed: `found` as the run found them,
-// `run` as the run wants them. A stop and a second end signal put `found`
-// back; continuing puts `run` back. Forgotten (-1 for none) before the run's
-// own end puts the found modes back.
-void keep_terminal_modes(int terminal, const termios& found, const termios& run);
-void forget_terminal_modes();
 
 // The bytes that show the cursor and reset the colours on a terminal
 // standard output (at most 32; empty for none): written by a stop and by a

@@ -2,9 +2,9 @@
 
 #include "failure/run_guard.h"
 #include "panel/panel.h"
-#include "run/program_state.h"
 #include "runtime/process_end.h"
 #include "split/splitter.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

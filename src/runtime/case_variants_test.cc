@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "runtime/channel_test_support.h"
+#include "channel_test_support.h"
 #include "runtime/paths.h"
 #include "runtime/text_channel.h"
 

@@ -7,22 +7,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "platform/forwarding_file_system.h"
-#include "platform/posix_file_lock.h"
-#include "runtime/channel_test_support.h"
+#include "channel_test_support.h"
+#include "doubles/forwarding_file_system.h"
+#include "platform/host_errors.h"
 #include "runtime/text_channel.h"
 
 namespace osplotm {
 namespace {
 
-using platform::Sharing;
 using testing::error_of;
 namespace fs = std::filesystem;
 
@@ -32,13 +30,19 @@ int open_descriptors() {
   return count;
 }
 
-// Another program's open file, held as it says.
+enum class Sharing { shared, exclusive };
+
+// Another program's open file, with its own open-file-description lock on
+// the whole file: a read lock to share it, a write lock to hold it alone.
 class OtherProgram {
  public:
   OtherProgram(const fs::path& file, Sharing sharing)
       : descriptor_(::open(file.c_str(), sharing == Sharing::shared ? O_RDONLY : O_RDWR)) {
     EXPECT_GE(descriptor_, 0);
-    EXPECT_EQ(platform::hold_file(descriptor_, sharing), 0);
+    struct flock lock {};
+    lock.l_type = sharing == Sharing::shared ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(descriptor_, F_OFD_SETLK, &lock), 0);
   }
   ~OtherProgram() { ::close(descriptor_); }
   OtherProgram(const OtherProgram&) = delete;
@@ -124,7 +128,7 @@ TEST_F(ChannelSharing, AFileMadeMeanwhileIsOpenedAsItIs) {
     std::function<void()> on_missing;
     platform::HostError status(const std::string& path, platform::EntryStatus& status) override {
       const platform::HostError failure = inner().status(path, status);
-      if (failure == ENOENT && path.ends_with("/NEW.TXT") && on_missing) {
+      if (platform::names_nothing(failure) && path.ends_with("/NEW.TXT") && on_missing) {
         std::exchange(on_missing, nullptr)();
       }
       return failure;

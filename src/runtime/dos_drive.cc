@@ -1,40 +1,40 @@
-#include "platform/dos_drive.h"
+#include "runtime/dos_drive.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 
-#include "platform/host_errors.h"
+#include "runtime/host_failure.h"
 #include "runtime/text.h"
 
-namespace osplotm::platform {
+namespace osplotm {
 
 namespace {
+
+using platform::EntryKind;
+using platform::file_system;
+using platform::HostError;
+using platform::HostOperation;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
-std::string host_working_directory(const Where& where) {
-  std::string path;
-  const HostError failure = file_system().working_directory(path);
-  if (failure != 0 || path.empty() || path.front() != '/') {
-    raise_host_error(HostOperation::working_directory, failure, where);
+platform::HostDirectory host_current_directory(char drive, const Where& where) {
+  platform::HostDirectory directory;
+  const HostError failure = file_system().current_directory(drive, directory);
+  if (failure != 0) raise_host_error(HostOperation::current_directory, failure, where);
+  return directory;
+}
+
+// The DOS spelling of a drive's directory: the host's names from the root
+// down, upper-cased and joined by "\" ("HOME\SYSOP").
+std::string dos_spelling(const std::vector<std::string>& names) {
+  std::string dos;
+  for (const std::string& name : names) {
+    if (!dos.empty()) dos += '\\';
+    dos += upper_case(name);
   }
-  return path;
-}
-
-// The DOS spelling of an absolute host path: "/home/sysop" gives "HOME\SYSOP".
-std::string dos_spelling(std::string_view host) {
-  while (!host.empty() && host.front() == '/') host.remove_prefix(1);
-  std::string dos = upper_case(host);
-  std::replace(dos.begin(), dos.end(), '/', '\\');
   return dos;
-}
-
-// Whether a lookup found nothing, rather than failed.
-bool names_nothing(HostError failure) {
-  return failure == ENOENT || failure == ENOTDIR;
 }
 
 constexpr std::string_view small_letters = "abcdefghijklmnopqrstuvwxyz";
@@ -60,10 +60,10 @@ bool is_case_variant(std::string_view host_name, std::string_view name) {
 // there (or a link to nothing); any other failure is raised.
 std::optional<HostEntry> existing_entry(const std::string& directory, std::string_view name,
                                         const Where& where) {
-  HostEntry entry{host_path(directory, name), {}};
+  HostEntry entry{host_path(directory, name), std::string(name), {}};
   const HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;
-  if (!names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+  if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
   return std::nullopt;
 }
 
@@ -117,7 +117,7 @@ constexpr std::int64_t directory_bytes_per_probe = 256;
 VariantSearch cheaper_search(const std::string& directory, std::size_t letters,
                              const Where& where) {
   if (letters > most_letters_probed) return VariantSearch::listing;
-  EntryStatus status;
+  platform::EntryStatus status;
   const HostError failure = file_system().status(directory, status);
   if (failure != 0) raise_host_error(HostOperation::look_up, failure, where);
   const std::int64_t probes = (std::int64_t{1} << letters) - 1;
@@ -127,19 +127,20 @@ VariantSearch cheaper_search(const std::string& directory, std::size_t letters,
 
 }  // namespace
 
-bool drive_exists(char letter) {
-  return letter == current_drive;
+char current_drive() {
+  return file_system().current_drive();
 }
 
-std::string current_directory(const Where& where) {
-  return dos_spelling(host_working_directory(where));
+bool drive_exists(char letter) {
+  return file_system().drive_exists(letter);
+}
+
+std::string current_directory(char drive, const Where& where) {
+  return dos_spelling(host_current_directory(drive, where).names);
 }
 
 std::string host_path(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path.append(name);
-  return path;
+  return file_system().entry_path(directory, name);
 }
 
 std::vector<std::string> directory_names(const std::string& directory, const Where& where) {
@@ -176,19 +177,20 @@ std::optional<HostEntry> find_host_entry(const std::string& directory, std::stri
 }
 
 std::optional<std::string> host_directory(std::string_view full_directory, const Where& where) {
+  const char drive = full_directory.front();
   std::string_view rest = full_directory.substr(2);  // past "C:"
-  std::string host = "/";
+  std::string host = file_system().root_path(drive);
 
-  // A path into the current directory starts from the working directory as
-  // the host names it, without searching for its components again.
-  const std::string working = host_working_directory(where);
-  std::string prefix = "\\" + dos_spelling(working);
+  // A path into the current directory starts from it as the host names it,
+  // without searching for its components again.
+  const platform::HostDirectory working = host_current_directory(drive, where);
+  std::string prefix = "\\" + dos_spelling(working.names);
   if (prefix.size() > 1) prefix += '\\';
   if (rest.size() >= prefix.size() &&
       std::equal(prefix.begin(), prefix.end(), rest.begin(), [](char wanted, char typed) {
         return wanted == typed || (wanted == '\\' && typed == '/');
       })) {
-    host = working;
+    host = working.path;
     rest.remove_prefix(prefix.size());
   }
 
@@ -205,4 +207,4 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
   return host;
 }
 
-}  // namespace osplotm::platform
+}  // namespace osplotm

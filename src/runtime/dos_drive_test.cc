@@ -1,4 +1,4 @@
-#include "platform/dos_drive.h"
+#include "runtime/dos_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 #include "platform/posix_file_system.h"
 #include "scratch_dir.h"
 
-namespace osplotm::platform {
+namespace osplotm {
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,14 +24,14 @@ TEST(DosDrive, TheCurrentDirectoryIsTheWorkingDirectoryInDosSpelling) {
   testing::ScratchDir dir;
   fs::create_directories(dir / "home" / "sysop" / "Bbs-1");
   testing::WorkingDirectory here(dir / "home" / "sysop" / "Bbs-1");
-  const std::string current = current_directory();
+  const std::string current = current_directory('C');
   EXPECT_EQ(current.find('/'), std::string::npos);
   EXPECT_EQ(current.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
   EXPECT_TRUE(current.ends_with("\\HOME\\SYSOP\\BBS-1")) << current;
   EXPECT_NE(current.front(), '\\');
 
   testing::WorkingDirectory root("/");
-  EXPECT_EQ(current_directory(), "");
+  EXPECT_EQ(current_directory('C'), "");
 }
 
 class HostPaths : public ::testing::Test {
@@ -41,7 +41,7 @@ class HostPaths : public ::testing::Test {
     dir.write("stats/DATA", "");
   }
   // The full DOS path of the working directory, with its last "\".
-  std::string here_in_dos() const { return "C:\\" + current_directory() + "\\"; }
+  std::string here_in_dos() const { return "C:\\" + current_directory('C') + "\\"; }
 
   testing::ScratchDir dir;
   testing::WorkingDirectory here{dir.path()};
@@ -68,7 +68,7 @@ TEST_F(HostPaths, TheNameAsWrittenWinsThenTheFirstInByteOrder) {
   EXPECT_EQ(find_host_entry(stats, "GRAPHS.BBS")->path, stats + "/Graphs.BBS");
   dir.write("stats/GRAPHS.BBS", "");
   EXPECT_EQ(find_host_entry(stats, "GRAPHS.BBS")->path, stats + "/GRAPHS.BBS");
-  EXPECT_EQ(find_host_entry(stats, "OLD")->status.kind, EntryKind::directory);
+  EXPECT_EQ(find_host_entry(stats, "OLD")->status.kind, platform::EntryKind::directory);
   EXPECT_EQ(find_host_entry(stats, "NONE"), std::nullopt);
 }
 
@@ -125,26 +125,26 @@ TEST(CaseVariantSearch, ALookupAsksNoMoreThanItMust) {
   testing::ScratchDir dir;
   const std::string directory = dir.path().string();
   dir.write("OSPLOT1.BBS", "");
-  FaultyFileSystem counting(file_system());
-  set_file_system(&counting);
+  platform::FaultyFileSystem counting(platform::file_system());
+  platform::set_file_system(&counting);
   EXPECT_EQ(find_host_entry(directory, "OSPLOT1.BBS")->path, directory + "/OSPLOT1.BBS");
-  EXPECT_EQ(counting.calls(FileSystemCall::status), 1);
-  EXPECT_EQ(counting.calls(FileSystemCall::list_directory), 0);
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::status), 1);
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 0);
 
   EXPECT_EQ(find_host_entry(directory, "OSPLOT2.BBS"), std::nullopt);
-  EXPECT_EQ(counting.calls(FileSystemCall::list_directory), 1);
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 1);
 
   // 200 unrelated files make the directory too big to read for the three
   // variants of a name of two letters.
-  set_file_system(nullptr);
+  platform::set_file_system(nullptr);
   for (int i = 0; i < 200; ++i) dir.write("unrelated-file-" + std::to_string(1000 + i), "");
   dir.write("12.aB", "");
-  set_file_system(&counting);
+  platform::set_file_system(&counting);
   EXPECT_EQ(find_host_entry(directory, "12.AB")->path, directory + "/12.aB");
   EXPECT_EQ(find_host_entry(directory, "34.AB"), std::nullopt);
-  EXPECT_EQ(counting.calls(FileSystemCall::list_directory), 1);
-  set_file_system(nullptr);
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 1);
+  platform::set_file_system(nullptr);
 }
 
 }  // namespace
-}  // namespace osplotm::platform
+}  // namespace osplotm

@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/posix_terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/posix_terminal_modes.h"
 #include "platform/signals.h"
 
 namespace osplotm::platform {
