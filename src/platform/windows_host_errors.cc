@@ -112,4 +112,8 @@ bool access_refused(HostError host_error) {
   return host_error == code(ERROR_ACCESS_DENIED);
 }
 
+bool already_exists(HostError host_error) {
+  return host_error == code(ERROR_FILE_EXISTS) || host_error == code(ERROR_ALREADY_EXISTS);
+}
+
 }  // namespace osplotm::platform

@@ -64,6 +64,9 @@ TEST(WindowsHostErrors, TellNothingFoundAndAccessRefusedApart) {
   EXPECT_TRUE(access_refused(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(access_refused(ERROR_SHARING_VIOLATION));
   EXPECT_FALSE(access_refused(ERROR_FILE_NOT_FOUND));
+  EXPECT_TRUE(already_exists(ERROR_FILE_EXISTS));
+  EXPECT_TRUE(already_exists(ERROR_ALREADY_EXISTS));
+  EXPECT_FALSE(already_exists(ERROR_ACCESS_DENIED));
 }
 
 }  // namespace
