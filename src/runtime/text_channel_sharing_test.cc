@@ -3,9 +3,13 @@
 // as another run of osplotm holds it). A channel that the sharing refuses
 // raises 70 "Permission denied" at once, leaves its number free and the file
 // as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -24,18 +28,39 @@ namespace {
 using testing::error_of;
 namespace fs = std::filesystem;
 
+// The handles the process has open.
 int open_descriptors() {
+#ifdef _WIN32
+  DWORD count = 0;
+  ::GetProcessHandleCount(::GetCurrentProcess(), &count);
+  return static_cast<int>(count);
+#else
   int count = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
   return count;
+#endif
 }
 
 enum class Sharing { shared, exclusive };
 
 // Another program's open file, with its own open-file-description lock on
 // the whole file: a read lock to share it, a write lock to hold it alone.
+// On Windows its share mode: reading shared with readers, writing with no one.
 class OtherProgram {
  public:
+#ifdef _WIN32
+  OtherProgram(const fs::path& file, Sharing sharing)
+      : handle_(
+            ::CreateFileW(file.wstring().c_str(),
+                          sharing == Sharing::shared ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+                          sharing == Sharing::shared ? FILE_SHARE_READ : 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+  }
+  ~OtherProgram() {
+    ::CloseHandle(handle_);
+  }
+#else
   OtherProgram(const fs::path& file, Sharing sharing)
       : descriptor_(::open(file.c_str(), sharing == Sharing::shared ? O_RDONLY : O_RDWR)) {
     EXPECT_GE(descriptor_, 0);
@@ -44,12 +69,19 @@ class OtherProgram {
     lock.l_whence = SEEK_SET;
     EXPECT_EQ(::fcntl(descriptor_, F_OFD_SETLK, &lock), 0);
   }
-  ~OtherProgram() { ::close(descriptor_); }
+  ~OtherProgram() {
+    ::close(descriptor_);
+  }
+#endif
   OtherProgram(const OtherProgram&) = delete;
   OtherProgram& operator=(const OtherProgram&) = delete;
 
  private:
+#ifdef _WIN32
+  HANDLE handle_;
+#else
   int descriptor_;
+#endif
 };
 
 const std::string old_text = "old text\r\n";
@@ -86,8 +118,10 @@ TEST_F(ChannelSharing, AFileHeldByAnotherProgramIsSharedOrRefusedAsDosSharesIt) 
       EXPECT_EQ(error_of(c.open), c.error);
       EXPECT_EQ(channel_is_open(1) || channel_is_open(2), c.error == 0);
       close_all();
-      EXPECT_EQ(dir.read("DATA.TXT"), old_text);
     }
+    // Read once the other program let go: held alone on Windows, the file
+    // can be read by no one else.
+    EXPECT_EQ(dir.read("DATA.TXT"), old_text);
     EXPECT_EQ(open_descriptors(), descriptors);
   }
 }
@@ -128,7 +162,8 @@ TEST_F(ChannelSharing, AFileMadeMeanwhileIsOpenedAsItIs) {
     std::function<void()> on_missing;
     platform::HostError status(const std::string& path, platform::EntryStatus& status) override {
       const platform::HostError failure = inner().status(path, status);
-      if (platform::names_nothing(failure) && path.ends_with("/NEW.TXT") && on_missing) {
+      if (platform::names_nothing(failure) &&
+          (path.ends_with("/NEW.TXT") || path.ends_with("\\NEW.TXT")) && on_missing) {
         std::exchange(on_missing, nullptr)();
       }
       return failure;
@@ -151,6 +186,7 @@ TEST_F(ChannelSharing, AFileMadeMeanwhileIsOpenedAsItIs) {
   };
   EXPECT_EQ(error_of([] { open_output("NEW.TXT", 2); }), error::permission_denied);
   EXPECT_FALSE(channel_is_open(2));
+  other.reset();
   EXPECT_EQ(dir.read("NEW.TXT"), old_text);
   platform::set_file_system(nullptr);
 }
