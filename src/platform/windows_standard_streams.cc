@@ -62,6 +62,35 @@ std::vector<int> parameters(std::string_view list) {
   return numbers;
 }
 
+// Whether the console carries out VT sequences. Some take the mode and keep
+// the sequences as text in their cells (Wine's console does): a reset of
+// the colours, which a console that carries it out shows as nothing, is
+// written where the cursor is; if the cursor moved, the cells it covered
+// are put back and the console is written through its cell interface.
+bool carries_out_sequences(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO before;
+  if (!::GetConsoleScreenBufferInfo(output, &before)) return false;
+  constexpr wchar_t probe[] = L"\x1b[m";
+  constexpr SHORT length = 3;
+  CHAR_INFO kept[length];
+  const COORD size{length, 1};
+  SMALL_RECT area{before.dwCursorPosition.X, before.dwCursorPosition.Y,
+                  static_cast<SHORT>(before.dwCursorPosition.X + length - 1),
+                  before.dwCursorPosition.Y};
+  const bool read = ::ReadConsoleOutputW(output, kept, size, COORD{0, 0}, &area) != 0;
+  DWORD written = 0;
+  ::WriteConsoleW(output, probe, length, &written, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO after;
+  if (!::GetConsoleScreenBufferInfo(output, &after)) return false;
+  if (after.dwCursorPosition.X == before.dwCursorPosition.X &&
+      after.dwCursorPosition.Y == before.dwCursorPosition.Y) {
+    return true;
+  }
+  if (read) ::WriteConsoleOutputW(output, kept, size, COORD{0, 0}, &area);
+  ::SetConsoleCursorPosition(output, before.dwCursorPosition);
+  return false;
+}
+
 }  // namespace
 
 WindowsStandardStreams::WindowsStandardStreams() : output_(::GetStdHandle(STD_OUTPUT_HANDLE)) {
@@ -73,7 +102,9 @@ WindowsStandardStreams::WindowsStandardStreams() : output_(::GetStdHandle(STD_OU
   if (::GetConsoleScreenBufferInfo(output_, &screen)) found_attributes_ = screen.wAttributes;
   attributes_ = found_attributes_;
   sequences_ = ::SetConsoleMode(output_, found_mode_ | ENABLE_PROCESSED_OUTPUT |
-                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+                                             ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 &&
+               carries_out_sequences(output_);
+  if (!sequences_) ::SetConsoleMode(output_, found_mode_);
   keep_console_output(output_, found_mode_, found_cursor_, found_attributes_, sequences_);
 }
 
@@ -179,9 +210,15 @@ void WindowsStandardStreams::put_cells(const std::wstring& text) {
   const DWORD room = column_ < width ? static_cast<DWORD>(width - column_) : 0;
   const DWORD count = std::min<DWORD>(static_cast<DWORD>(text.size()), room);
   if (count == 0) return;
-  DWORD done = 0;
-  ::WriteConsoleOutputCharacterW(output_, text.data(), count, at, &done);
-  ::FillConsoleOutputAttribute(output_, attributes_, count, at, &done);
+  // Glyphs and colours in one write, so the console shows them at once.
+  std::vector<CHAR_INFO> cells(count);
+  for (DWORD i = 0; i < count; ++i) {
+    cells[i].Char.UnicodeChar = text[i];
+    cells[i].Attributes = attributes_;
+  }
+  SMALL_RECT area{at.X, at.Y, static_cast<SHORT>(at.X + count - 1), at.Y};
+  ::WriteConsoleOutputW(output_, cells.data(), COORD{static_cast<SHORT>(count), 1}, COORD{0, 0},
+                        &area);
   column_ = static_cast<SHORT>(std::min<int>(column_ + static_cast<int>(count), width - 1));
 }
 
@@ -193,7 +230,9 @@ void WindowsStandardStreams::place_cursor() {
 }
 
 // The sequences the screen uses: the cursor placed (H), the colours (m),
-// the cursor shown and hidden (?25h, ?25l). Others are left out.
+// the cursor shown and hidden (?25h, ?25l). Others are left out, blinking
+// too: the console's cells cannot blink (their blink bit is a bright
+// background), so blinking text keeps its colours and stays still.
 void WindowsStandardStreams::carry_out(std::string_view sequence) {
   if (sequence.size() < 3) return;
   const char final = sequence.back();
@@ -214,8 +253,6 @@ void WindowsStandardStreams::carry_out(std::string_view sequence) {
     for (const int number : numbers) {
       if (number == 0) {
         attributes_ = found_attributes_;
-      } else if (number == 5) {
-        attributes_ |= BACKGROUND_INTENSITY;
       } else if (number >= 30 && number <= 37) {
         attributes_ = static_cast<WORD>((attributes_ & ~0x0F) | ansi_to_console[number - 30]);
       } else if (number >= 90 && number <= 97) {

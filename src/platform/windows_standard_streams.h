@@ -1,8 +1,9 @@
 // The standard output and input of a Windows process. A console output is
 // written in UTF-16 (WriteConsoleW), so that no code page setting matters:
 // with the console's VT processing on, the screen's sequences go to it as
-// they are; where the console refuses VT processing, they are carried out
-// through its cell interface instead (cursor placement, colours, the
+// they are; where the console refuses VT processing (or takes the mode but
+// shows the sequences as text, as Wine's console does), they are carried
+// out through its cell interface instead (cursor placement, colours, the
 // cursor shown and hidden). A redirected output gets the bytes unchanged.
 // The console's mode is put back at the end.
 #pragma once

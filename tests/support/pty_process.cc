@@ -174,6 +174,12 @@ int PtyProcess::wait(std::chrono::milliseconds timeout) {
   return status_;
 }
 
+termios PtyProcess::modes() const {
+  termios modes{};
+  ::tcgetattr(master_, &modes);
+  return modes;
+}
+
 void PtyProcess::kill(int signal) {
   if (running()) ::kill(pid_, signal);
 }

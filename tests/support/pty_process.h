@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <filesystem>
@@ -56,6 +57,8 @@ class PtyProcess {
 
   void kill(int signal);
   pid_t pid() const { return pid_; }
+  // The terminal's modes now, as the child's side has them.
+  termios modes() const;
   bool running() const { return pid_ > 0 && !status_known_; }
 
  private:

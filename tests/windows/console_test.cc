@@ -1,0 +1,212 @@
+// The Windows console layer under Wine on a pseudo-terminal, beside the
+// Linux program on one of its own: the same panel cell for cell, the final
+// wait that a key ends, the report's prompt that waits for a key, and the
+// terminal given back (cursor shown, modes as found). Wine runs a console of
+// its own on the terminal (its conhost) and draws that console's cells with
+// sequences of its own choosing, so the cells are compared, not the bytes.
+//
+// Run by the windows test preset, as the comparison of the runs is (see
+// differential_test.cc for the environment it needs).
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "failing_runs.h"
+#include "file_tree.h"
+#include "pty_process.h"
+#include "scratch_dir.h"
+#include "successful_runs.h"
+#include "vterm_screen.h"
+
+namespace osplotm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string required_environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') {
+    throw std::runtime_error(std::string(name) + " is not set: run through the windows preset");
+  }
+  return value;
+}
+
+// The Windows program under Wine, standard input and output the terminal.
+std::unique_ptr<PtyProcess> start_windows(const fs::path& directory) {
+  required_environment("OSPLOTM_WINEPREFIX");
+  return std::make_unique<PtyProcess>(
+      std::vector<std::string>{required_environment("OSPLOTM_WINE_RUN"),
+                               required_environment("OSPLOTM_WINDOWS_BINARY")},
+      PtyOptions{directory, false});
+}
+
+std::unique_ptr<PtyProcess> start_linux(const fs::path& directory) {
+  return std::make_unique<PtyProcess>(std::vector<std::string>{OSPLOTM_BINARY},
+                                      PtyOptions{directory, false});
+}
+
+std::unique_ptr<VTermScreen> screen_of(const std::string& output) {
+  auto screen = std::make_unique<VTermScreen>();
+  screen->feed(output);
+  return screen;
+}
+
+// Wine's console draws light grey on black as the terminal's own colours.
+int foreground(const VTermScreen& screen, int row, int column) {
+  const int colour = screen.foreground(row, column);
+  return colour == -1 ? 7 : colour;
+}
+
+// One line per cell that differs: its glyph, and the colour of every glyph
+// that is not a blank. Backgrounds are not compared: Wine's console resets
+// all colours when it draws light grey text and then leaves the background
+// out, and it erases the blanks at a row's end in the colours before them;
+// nor is blinking, which the console's cells cannot do.
+std::vector<std::string> cell_differences(const VTermScreen& wanted, const VTermScreen& shown) {
+  std::vector<std::string> differences;
+  for (int row = 1; row <= VTermScreen::rows; ++row) {
+    for (int column = 1; column <= VTermScreen::columns; ++column) {
+      const std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
+      if (wanted.glyph(row, column) != shown.glyph(row, column)) {
+        differences.push_back(where + ": '" + wanted.glyph_utf8(row, column) + "' shown as '" +
+                              shown.glyph_utf8(row, column) + "'");
+      } else if (wanted.glyph(row, column) != U' ' &&
+                 foreground(wanted, row, column) != foreground(shown, row, column)) {
+        differences.push_back(where + ": colours " +
+                              std::to_string(wanted.foreground(row, column)) + " on " +
+                              std::to_string(wanted.background(row, column)) +
+                              (wanted.blink(row, column) ? " blinking" : "") + " shown as " +
+                              std::to_string(shown.foreground(row, column)) + " on " +
+                              std::to_string(shown.background(row, column)) +
+                              (shown.blink(row, column) ? " blinking" : ""));
+      }
+    }
+  }
+  return differences;
+}
+
+::testing::AssertionResult same_cells(const VTermScreen& wanted, const VTermScreen& shown) {
+  const std::vector<std::string> differences = cell_differences(wanted, shown);
+  if (differences.empty()) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << differences.size() << " cells differ:";
+  for (std::size_t i = 0; i < differences.size() && i < 40; ++i) failure << "\n" << differences[i];
+  return failure;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag;
+}
+
+const auto shows = [](std::string text) {
+  return [text](const std::string& output) { return screen_shows(output, text); };
+};
+
+// Types a key every 100 ms until the program has ended: a key prompt first
+// empties the keyboard, so a key typed before it does not count.
+bool keys_until_exit(PtyProcess& program, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    program.send("x");
+    if (program.wait_for_exit(100ms)) return true;
+  }
+  return false;
+}
+
+class WineConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const fs::path& tree : {linux_tree(), windows_tree()}) {
+      fs::create_directories(tree);
+    }
+  }
+  fs::path linux_tree() const { return scratch_ / "linux"; }
+  fs::path windows_tree() const { return scratch_ / "windows"; }
+  void write_both(const FileTree& tree) {
+    write_tree(linux_tree(), tree);
+    write_tree(windows_tree(), tree);
+  }
+
+  ScratchDir scratch_;
+};
+
+// The panel during the final wait, and the key that ends the wait.
+TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
+  const auto run = successful::runs().front();
+  write_both(run.setup);
+
+  auto on_linux = start_linux(linux_tree());
+  ASSERT_TRUE(on_linux->read_until(
+      [](const std::string& output) { return screen_of(output)->bells() >= 4; }, 20s));
+  const auto wanted = screen_of(on_linux->output());
+  on_linux->send("x");
+  EXPECT_EQ(on_linux->wait(), 0);
+
+  auto on_windows = start_windows(windows_tree());
+  const termios found = on_windows->modes();
+  ASSERT_TRUE(on_windows->read_until(shows("Successful ......"), 20s)) << on_windows->output();
+  // Every cell of the panel, once Wine has drawn them all.
+  on_windows->read_until(
+      [&](const std::string& output) {
+        return cell_differences(*wanted, *screen_of(output)).empty();
+      },
+      2s);
+  EXPECT_TRUE(same_cells(*wanted, *screen_of(on_windows->output())));
+  EXPECT_TRUE(on_windows->running()) << "the wait lasts 5 seconds";
+
+  on_windows->send("x");
+  EXPECT_TRUE(on_windows->wait_for_exit(3s)) << "a key ends the wait";
+  EXPECT_EQ(on_windows->wait(), 0);
+  EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
+  EXPECT_TRUE(same_modes(on_windows->modes(), found));
+  EXPECT_EQ(read_tree(windows_tree()), read_tree(linux_tree()));
+}
+
+// A run-time error's report waits for a key, then the run ends with 255.
+TEST_F(WineConsole, TheReportWaitsForAKey) {
+  write_both({{"OSPLOTM.CFG", "\r\n"}});
+
+  auto on_linux = start_linux(linux_tree());
+  ASSERT_TRUE(on_linux->read_until(shows("Hit any key to return to system"), 20s));
+  const auto wanted = screen_of(on_linux->output());
+  EXPECT_TRUE(keys_until_exit(*on_linux, 5s));
+  EXPECT_EQ(on_linux->wait(), 255);
+
+  auto on_windows = start_windows(windows_tree());
+  const termios found = on_windows->modes();
+  ASSERT_TRUE(on_windows->read_until(shows("Hit any key to return to system"), 20s))
+      << on_windows->output();
+  on_windows->read_until(
+      [&](const std::string& output) {
+        return cell_differences(*wanted, *screen_of(output)).empty();
+      },
+      2s);
+  EXPECT_TRUE(same_cells(*wanted, *screen_of(on_windows->output())));
+  EXPECT_FALSE(on_windows->wait_for_exit(1s)) << "the prompt waits for a key";
+  EXPECT_TRUE(keys_until_exit(*on_windows, 5s));
+  EXPECT_EQ(on_windows->wait(), 255);
+  EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
+  EXPECT_TRUE(same_modes(on_windows->modes(), found));
+}
+
+// Without a key the final wait ends by itself, as on Linux.
+TEST_F(WineConsole, TheFinalWaitEndsWithoutAKey) {
+  const auto run = successful::runs().front();
+  write_both(run.setup);
+  auto on_windows = start_windows(windows_tree());
+  ASSERT_TRUE(on_windows->read_until(shows("Successful ......"), 20s));
+  EXPECT_TRUE(on_windows->wait_for_exit(15s));
+  EXPECT_EQ(on_windows->wait(), 0);
+  EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
+}
+
+}  // namespace
+}  // namespace osplotm::testing
