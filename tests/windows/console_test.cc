@@ -208,5 +208,30 @@ TEST_F(WineConsole, TheFinalWaitEndsWithoutAKey) {
   EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
 }
 
+// Ctrl-C during the copy ends the run as on Linux: status 128 + 2, the
+// lines copied so far kept, the cursor shown and the terminal as found.
+TEST_F(WineConsole, CtrlCDuringTheCopyEndsTheRunAsOnLinux) {
+  std::string screen = "@CLS@Callers\r\n";
+  for (int line = 0; line < 200000; ++line) screen += "a line of the screen\r\n";
+  screen += "@PAUSE@\r\n";
+  write_both({{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", screen}, {"OUT/", ""}});
+
+  for (const bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "Windows" : "Linux");
+    auto program = windows ? start_windows(windows_tree()) : start_linux(linux_tree());
+    const termios found = program->modes();
+    ASSERT_TRUE(program->read_until(shows("OSPLOT1.BBS"), 20s)) << program->output();
+    program->send("\x03");
+    EXPECT_TRUE(program->wait_for_exit(5s));
+    EXPECT_EQ(program->wait(), 128 + 2);
+    EXPECT_TRUE(screen_of(program->output())->cursor_visible());
+    EXPECT_TRUE(same_modes(program->modes(), found));
+    const std::string written =
+        read_file((windows ? windows_tree() : linux_tree()) / "OUT" / "OSPLOT1.BBS");
+    EXPECT_LT(written.size(), screen.size()) << "ended before the copy was done";
+    EXPECT_TRUE(screen.starts_with(written.substr(0, written.rfind("\r\n") + 2)));
+  }
+}
+
 }  // namespace
 }  // namespace osplotm::testing
