@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/signals.h"
 
@@ -21,8 +23,19 @@ PosixStandardStreams::PosixStandardStreams() {
   }
 }
 
+namespace {
+
+// A terminal that cannot place the cursor (TERM=dumb, as editors' shell
+// buffers have it) gets the texts as a redirected output does.
+bool terminal_can_place_cursor() {
+  const char* type = std::getenv("TERM");
+  return type == nullptr || std::string_view(type) != "dumb";
+}
+
+}  // namespace
+
 bool PosixStandardStreams::output_is_terminal() {
-  return ::isatty(STDOUT_FILENO) == 1;
+  return ::isatty(STDOUT_FILENO) == 1 && terminal_can_place_cursor();
 }
 
 bool PosixStandardStreams::input_is_terminal() {
