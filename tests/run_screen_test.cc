@@ -97,7 +97,9 @@ void expect_text(const VTermScreen& screen, int row, int column, const std::stri
   }
 }
 
-TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorAtRow22) {
+// The model's cursor ends at row 22, column 1, on the chart's 0% line; the
+// terminal's goes to a fresh line below it for the shell's prompt.
+TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorBelowTheChart) {
   ScratchDir scratch;
   write_tree(
       scratch.path(),
@@ -122,7 +124,7 @@ TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorAtRow22) {
   at_end.feed(run.output);
   EXPECT_TRUE(screens_match(expected, at_end, CursorCheck::ignore));
   EXPECT_TRUE(at_end.cursor_visible());
-  EXPECT_EQ(at_end.cursor_row(), 22);
+  EXPECT_EQ(at_end.cursor_row(), 23);
   EXPECT_EQ(at_end.cursor_column(), 1);
 }
 

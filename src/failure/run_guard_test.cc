@@ -53,8 +53,9 @@ void draw_and_write(void) {
   open_output("OUT.TXT", 2);
   write_line(2, "one");
   write_line(2, "two");
-  set_colour(14, 1);
+  set_colour(7, 0);
   clear_screen();
+  set_colour(14, 1);
   place_cursor(10, 30, 0);
   put_text("work");
 }
@@ -217,6 +218,8 @@ TEST_P(SignalTest, EndSignalEndsAWaitWithoutTimeLimit) {
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
+// The shell's prompt comes on a fresh line below what was drawn, not after
+// "fine" where the model's cursor stands.
 TEST_F(RunGuardTest, EndProcessGivesItsStatusAndFinishesTheScreen) {
   PtyProcess child([] { return run_checked(ends_with_status_3); }, in_scratch());
   EXPECT_EQ(child.wait(), 3);
@@ -224,8 +227,8 @@ TEST_F(RunGuardTest, EndProcessGivesItsStatusAndFinishesTheScreen) {
   show(child.output(), screen);
   EXPECT_EQ(screen.row_text(2).substr(1, 4), "fine");
   EXPECT_TRUE(screen.cursor_visible());
-  EXPECT_EQ(screen.cursor_row(), 2);
-  EXPECT_EQ(screen.cursor_column(), 6);
+  EXPECT_EQ(screen.cursor_row(), 3);
+  EXPECT_EQ(screen.cursor_column(), 1);
 }
 
 }  // namespace

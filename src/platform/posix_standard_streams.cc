@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,12 @@ bool PosixStandardStreams::output_is_terminal() {
 
 bool PosixStandardStreams::input_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
+}
+
+TerminalSize PosixStandardStreams::output_terminal_size() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
 }
 
 // A write cut short by an end signal gives up and keeps the rest, so that a

@@ -25,6 +25,7 @@ struct SavedActions {
   std::array<struct sigaction, stop_signals.size()> stop;
   struct sigaction cont;
   struct sigaction pipe;
+  struct sigaction resize;
   bool saved = false;
 };
 SavedActions saved;
@@ -134,6 +135,12 @@ extern "C" void note_continue(int) {
   errno = saved_errno;
 }
 
+// A resized window: the screen is painted again, whole and at the new size,
+// at the next refresh.
+extern "C" void note_resize(int) {
+  detail::repaint_wanted = 1;
+}
+
 }  // namespace
 
 void catch_end_signals() {
@@ -159,6 +166,12 @@ void catch_end_signals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &saved.pipe);
+  // Restarted: a resize must not cut short what the run is doing.
+  struct sigaction resize {};
+  resize.sa_handler = note_resize;
+  resize.sa_flags = SA_RESTART;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, &saved.resize);
   saved.saved = true;
 }
 
@@ -172,6 +185,7 @@ void release_end_signals() {
   }
   sigaction(SIGCONT, &saved.cont, nullptr);
   sigaction(SIGPIPE, &saved.pipe, nullptr);
+  sigaction(SIGWINCH, &saved.resize, nullptr);
   saved.saved = false;
   detail::caught_end_signal = 0;
   detail::repaint_wanted = 0;

@@ -9,7 +9,8 @@
 // colours reset) and then stops the process for real; on continuing, the
 // handler takes the terminal's modes again and asks for a repaint, which
 // the console's output does at its next look-in (a repaint builds strings,
-// which a handler must not).
+// which a handler must not). A resized window (SIGWINCH) asks for the same
+// repaint.
 #pragma once
 
 #include <termios.h>
@@ -30,8 +31,9 @@ inline int caught_signal() {
   return detail::caught_end_signal;
 }
 
-// Whether the process went on after a stop (or was sent SIGCONT) since the
-// last take_repaint_request(): the terminal may show anything now.
+// Whether the process went on after a stop (or was sent SIGCONT), or the
+// terminal was resized, since the last take_repaint_request(): the terminal
+// may show anything now.
 inline bool repaint_requested() {
   return detail::repaint_wanted != 0;
 }

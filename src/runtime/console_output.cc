@@ -20,8 +20,23 @@ ConsoleOutput::ConsoleOutput(platform::StandardStreams& streams)
       interactive_(to_terminal_ && streams.input_is_terminal()),
       last_refresh_ms_(platform::clock().steady_milliseconds()) {
   // A second end signal ends the process without finish(); these are the
-  // bytes finish() ends with: the cursor shown, the colours reset.
-  if (to_terminal_) platform::keep_bytes_for_hard_end("\x1b[?25h\x1b[0m");
+  // bytes finish() ends with: auto-wrap on, the cursor shown, the colours
+  // reset.
+  if (to_terminal_) {
+    platform::keep_bytes_for_hard_end("\x1b[?7h\x1b[?25h\x1b[0m");
+    measure_terminal();
+  }
+}
+
+void ConsoleOutput::measure_terminal() {
+  const platform::TerminalSize size = streams_.output_terminal_size();
+  renderer_.set_terminal_size(size.rows, size.columns);
+}
+
+// After a stop or a resize the terminal may show anything, at any size.
+void ConsoleOutput::forget_terminal() {
+  measure_terminal();
+  renderer_.forget_terminal();
 }
 
 void ConsoleOutput::add_bytes(std::string_view bytes) {
@@ -42,7 +57,7 @@ void ConsoleOutput::refresh_if_due(Console& model) {
 
 void ConsoleOutput::refresh(Console& model) {
   if (to_terminal_) {
-    if (platform::take_repaint_request()) renderer_.forget_terminal();
+    if (platform::take_repaint_request()) forget_terminal();
     renderer_.render(model, model.changed_rows(), pending_);
     model.clear_changed_rows();
   }
@@ -52,7 +67,7 @@ void ConsoleOutput::refresh(Console& model) {
 
 void ConsoleOutput::repaint(Console& model) {
   platform::take_repaint_request();
-  if (to_terminal_) renderer_.forget_terminal();
+  if (to_terminal_) forget_terminal();
   refresh(model);
 }
 
@@ -64,7 +79,7 @@ void ConsoleOutput::bell(Console& model) {
 
 void ConsoleOutput::finish(Console& model) {
   if (to_terminal_) {
-    if (platform::take_repaint_request()) renderer_.forget_terminal();
+    if (platform::take_repaint_request()) forget_terminal();
     renderer_.render_end(model, pending_);
     model.clear_changed_rows();
   }

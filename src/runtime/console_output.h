@@ -3,7 +3,8 @@
 // run works and always before a wait, a beep, the key prompt and the end;
 // otherwise the texts written go to standard output as plain CP437 bytes,
 // each line end CR LF. Also where the end signals are noticed, and where the
-// screen is painted again after the job was stopped and went on.
+// screen is painted again after the job was stopped and went on or the
+// terminal was resized.
 #pragma once
 
 #include <cstdint>
@@ -49,14 +50,17 @@ class ConsoleOutput {
   void refresh(Console& model);
   // The bell, in order with what came before it.
   void bell(Console& model);
-  // The end of the run: everything shown; on a terminal the cursor shown at
-  // the model's position and the colours reset.
+  // The end of the run: everything shown; on a terminal the cursor shown on
+  // a fresh line below the screen's contents, auto-wrap on again and the
+  // colours reset.
   void finish(Console& model);
 
  private:
   void add_bytes(std::string_view bytes);
   void refresh_if_due(Console& model);
   void write_pending();
+  void measure_terminal();
+  void forget_terminal();
   [[noreturn]] static void end_for_signal();
 
   platform::StandardStreams& streams_;
