@@ -11,11 +11,20 @@
 // the console's output does at its next look-in (a repaint builds strings,
 // which a handler must not). A resized window (SIGWINCH) asks for the same
 // repaint.
+//
+// The signals that end a process at once (SIGQUIT, SIGABRT, and the crashes
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL) put the terminal back as a second end
+// signal does, and then take their default action, a core dump included.
+//
+// The run's modes are taken off the terminal only while it still has them:
+// a program that shares the terminal (a pager the output goes to) may have
+// set its own since, and keeps them.
 #pragma once
 
 #include <termios.h>
 
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 
 namespace osplotm::platform {
@@ -64,9 +73,15 @@ void release_end_signals();
 void keep_terminal_modes(int terminal, const termios& found, const termios& run);
 void forget_terminal_modes();
 
-// The bytes that show the cursor and reset the colours on a terminal
-// standard output (at most 32; empty for none): written by a stop and by a
-// second end signal.
+// The bytes that end the screen on a terminal standard output (the cursor
+// on a fresh line and shown, the colours reset; at most end_bytes_room,
+// else none): written by a stop, a second end signal and a crash. Kept
+// again whenever they change; a handler meanwhile writes the ones before.
+inline constexpr std::size_t end_bytes_room = 64;
 void keep_bytes_for_hard_end(std::string_view bytes);
+
+// Whether two sets of modes are the same, flags and control characters.
+// Safe in a signal handler.
+bool same_terminal_modes(const termios& a, const termios& b);
 
 }  // namespace osplotm::platform

@@ -19,13 +19,19 @@ ConsoleOutput::ConsoleOutput(platform::StandardStreams& streams)
       to_terminal_(streams.output_is_terminal()),
       interactive_(to_terminal_ && streams.input_is_terminal()),
       last_refresh_ms_(platform::clock().steady_milliseconds()) {
-  // A second end signal ends the process without finish(); these are the
-  // bytes finish() ends with: auto-wrap on, the cursor shown, the colours
-  // reset.
   if (to_terminal_) {
-    platform::keep_bytes_for_hard_end("\x1b[?7h\x1b[?25h\x1b[0m");
     measure_terminal();
+    keep_end_for_hard_end(1);
   }
+}
+
+// A second end signal, a crash and a stop end the screen without finish():
+// they send the bytes finish() would end with now, the fresh line below the
+// screen's contents included.
+void ConsoleOutput::keep_end_for_hard_end(int fresh_row) {
+  if (fresh_row == kept_fresh_row_) return;
+  platform::keep_bytes_for_hard_end(renderer_.end_sequence(fresh_row));
+  kept_fresh_row_ = fresh_row;
 }
 
 void ConsoleOutput::measure_terminal() {
@@ -37,6 +43,7 @@ void ConsoleOutput::measure_terminal() {
 void ConsoleOutput::forget_terminal() {
   measure_terminal();
   renderer_.forget_terminal();
+  kept_fresh_row_ = 0;  // the size may have changed
 }
 
 void ConsoleOutput::add_bytes(std::string_view bytes) {
@@ -60,6 +67,7 @@ void ConsoleOutput::refresh(Console& model) {
     if (platform::take_repaint_request()) forget_terminal();
     renderer_.render(model, model.changed_rows(), pending_);
     model.clear_changed_rows();
+    keep_end_for_hard_end(ConsoleRenderer::fresh_line_row(model));
   }
   write_pending();
   last_refresh_ms_ = platform::clock().steady_milliseconds();

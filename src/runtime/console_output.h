@@ -61,6 +61,7 @@ class ConsoleOutput {
   void write_pending();
   void measure_terminal();
   void forget_terminal();
+  void keep_end_for_hard_end(int fresh_row);
   [[noreturn]] static void end_for_signal();
 
   platform::StandardStreams& streams_;
@@ -69,6 +70,7 @@ class ConsoleOutput {
   std::string pending_;
   ConsoleRenderer renderer_;
   std::int64_t last_refresh_ms_;
+  int kept_fresh_row_ = 0;  // the row the kept end bytes go to
 };
 
 }  // namespace osplotm

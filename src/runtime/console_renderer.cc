@@ -191,21 +191,22 @@ int ConsoleRenderer::fresh_line_row(const Console& model) {
 
 // The colours are reset before a line feed can scroll, so that the new
 // line takes the terminal's own background.
-void ConsoleRenderer::render_end(const Console& model, std::string& out) {
-  render(model, model.changed_rows(), out);
-  out += reset_colours;
-  terminal_row_ = 0;  // placed again, in case the terminal moved it meanwhile
-  const int row = fresh_line_row(model);
-  if (row <= terminal_rows_) {
-    move_to(row, 1, out);
-  } else {
-    move_to(terminal_rows_, 1, out);
-    out += "\r\n";
-    terminal_row_ = 0;
-  }
+std::string ConsoleRenderer::end_sequence(int row) const {
+  std::string out(reset_colours);
+  out += "\x1b[";
+  append_number(std::min(row, terminal_rows_), out);
+  out += ";1H";
+  if (row > terminal_rows_) out += "\r\n";
   out += wrap_on;
   out += show_cursor;
   out += reset_colours;
+  return out;
+}
+
+void ConsoleRenderer::render_end(const Console& model, std::string& out) {
+  render(model, model.changed_rows(), out);
+  out += end_sequence(fresh_line_row(model));
+  terminal_row_ = 0;
   wrap_off_ = false;
   cursor_shown_ = 1;
   shown_attribute_ = unknown;

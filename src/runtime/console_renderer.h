@@ -44,6 +44,8 @@ class ConsoleRenderer {
   // stands in column 1 below everything shown, else the row after both the
   // last row showing anything and the cursor's row (up to 26).
   static int fresh_line_row(const Console& model);
+  // What render_end sends after the last cells, for the fresh line on `row`.
+  std::string end_sequence(int row) const;
 
  private:
   static constexpr std::uint32_t unknown = 0xFFFFFFFF;  // no byte pair makes it
