@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -107,6 +110,18 @@ void ends_with_status_3() {
   place_cursor(2, 2, 0);
   put_text("fine");
   end_process(3);
+}
+
+// A write to a page that may only be read: a real SIGSEGV.
+void fault_after_drawing() {
+  set_colour(7, 0);
+  clear_screen();
+  place_cursor(3, 3, 0);
+  put_text("before the fault");
+  console().show_now();
+  void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) return;
+  *static_cast<volatile char*>(page) = 1;
 }
 
 std::string report_line() {
@@ -229,6 +244,43 @@ TEST_F(RunGuardTest, EndProcessGivesItsStatusAndFinishesTheScreen) {
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 3);
   EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+// The terminal is put back before the fault takes its course: the default
+// action (or, built with the address sanitizer, the sanitizer's report).
+TEST_F(RunGuardTest, ARealFaultHandsTheTerminalBackAndStillEndsTheProcess) {
+  PtyProcess child(
+      [] {
+        const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+        termios before{};
+        ::tcgetattr(tty, &before);
+        const pid_t run = ::fork();
+        if (run == 0) {
+          const rlimit no_core{0, 0};
+          ::setrlimit(RLIMIT_CORE, &no_core);
+          ::_exit(guarded_run(fault_after_drawing));
+        }
+        int raw = 0;
+        while (::waitpid(run, &raw, 0) < 0) {
+        }
+        termios after{};
+        ::tcgetattr(tty, &after);
+        if (after.c_lflag != before.c_lflag) return 99;
+        return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+      },
+      in_scratch());
+  const int status = child.wait();
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_NE(status, 99) << "the terminal's modes were not put back";
+  EXPECT_NE(status, 0);
+#else
+  EXPECT_EQ(status, 128 + SIGSEGV);
+#endif
+  const std::string& output = child.output();
+  const std::size_t drawn = output.find("before the fault");
+  ASSERT_NE(drawn, std::string::npos);
+  EXPECT_NE(output.find("\x1b[?25h\x1b[0m", drawn), std::string::npos)
+      << "cursor shown and colours reset after the fault";
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ void TerminalKeyboard::restore_modes() {
   modes_changed_ = false;
 }
 
+// Only while the terminal has the run's modes: another program's stay.
 void TerminalKeyboard::take_interrupt_as_key(bool on) {
-  if (!modes_changed_) return;
+  termios now{};
+  if (!modes_changed_ || ::tcgetattr(fd_, &now) != 0 || !same_terminal_modes(now, run_)) return;
   termios modes = run_;
   modes.c_cc[VINTR] = on ? _POSIX_VDISABLE : saved_.c_cc[VINTR];
   use_run_modes(modes);
