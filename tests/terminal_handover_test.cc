@@ -32,10 +32,11 @@ using namespace std::chrono_literals;
 const FileTree three_screen_run = {
     {"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", three_screens}, {"OUT/", ""}};
 
-// Enough screens that a key or a signal comes while they are copied.
+// Enough screens (99, the most there are names for) that a key or a signal
+// comes while they are copied.
 std::string long_source() {
   std::string source;
-  for (int screen = 1; screen <= 150; ++screen) {
+  for (int screen = 1; screen <= 99; ++screen) {
     source += "@CLS@Screen " + std::to_string(screen) + "\r\n";
     for (int line = 1; line <= 60; ++line) source += "line " + std::to_string(line) + "\r\n";
     source += "@PAUSE@\r\n";
@@ -327,7 +328,7 @@ TEST_P(KeyDuringTheCopyTest, EndsTheRunAndHandsTheTerminalBack) {
   EXPECT_TRUE(after.modes_kept) << "echo and line editing back";
   EXPECT_EQ(after.left, "");
   expect_prompt_below_the_picture(shell.output(), program);
-  EXPECT_FALSE(std::filesystem::exists(scratch / "OUT" / "OSPLOT150.BBS")) << "the copy went on";
+  EXPECT_FALSE(std::filesystem::exists(scratch / "OUT" / "OSPLOT99.BBS")) << "the copy went on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDuringTheCopyTest,
