@@ -353,9 +353,20 @@ TEST_P(CrashSignalTest, EndsByItsDefaultActionWithTheTerminalHandedBack) {
   ::kill(-shell.pid(), GetParam());
   std::string program;
   const Afterwards after = afterwards_of(shell, &program);
-  EXPECT_EQ(after.status, 128 + GetParam());
+  // Built with the address sanitizer, its own handler takes the faults.
+#if defined(__SANITIZE_ADDRESS__)
+  const bool sanitizer_takes_it =
+      GetParam() == SIGSEGV || GetParam() == SIGBUS || GetParam() == SIGFPE;
+#else
+  const bool sanitizer_takes_it = false;
+#endif
   EXPECT_TRUE(after.modes_kept);
-  expect_prompt_below_the_picture(shell.output(), program);
+  if (sanitizer_takes_it) {
+    EXPECT_NE(after.status, 0);  // and its report follows on the terminal
+  } else {
+    EXPECT_EQ(after.status, 128 + GetParam());
+    expect_prompt_below_the_picture(shell.output(), program);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashSignalTest,
