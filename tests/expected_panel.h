@@ -9,9 +9,9 @@
 #include "panel/chart.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "split/file_field.h"
+#include "state/program_state.h"
 
 namespace osplotm::testing {
 

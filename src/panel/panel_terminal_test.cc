@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "doubles/recording_streams.h"
 #include "panel/chart.h"
 #include "panel/panel.h"
-#include "panel/panel_test_support.h"
 #include "panel/spinner.h"
-#include "platform/recording_streams.h"
-#include "run/program_state.h"
+#include "panel_test_support.h"
 #include "runtime/console.h"
 #include "runtime/console_output.h"
 #include "runtime/console_renderer.h"
 #include "screen_compare.h"
 #include "split/file_field.h"
+#include "state/program_state.h"
 #include "vterm_screen.h"
 
 namespace osplotm {

@@ -62,16 +62,47 @@ int open_flags(OpenMode mode) {
 
 }  // namespace
 
-HostError PosixFileSystem::working_directory(std::string& path) {
+// C: is the only drive: the host's root "/", with the working directory as
+// its current directory.
+char PosixFileSystem::current_drive() {
+  return 'C';
+}
+
+bool PosixFileSystem::drive_exists(char drive) {
+  return drive == 'C';
+}
+
+HostError PosixFileSystem::current_directory(char drive, HostDirectory& directory) {
+  if (drive != 'C') return ENODEV;
   std::string buffer(256, '\0');
-  for (;;) {
-    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
-      path.assign(buffer.c_str());
-      return 0;
-    }
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return errno;
     buffer.resize(buffer.size() * 2);
   }
+  directory.path.assign(buffer.c_str());
+  // Linux reports an unreachable working directory as "(unreachable)/...".
+  if (directory.path.empty() || directory.path.front() != '/') return ENOENT;
+  directory.names.clear();
+  std::string_view rest(directory.path);
+  while (!rest.empty()) {
+    const auto slash = rest.find('/');
+    const std::string_view name = rest.substr(0, slash);
+    if (!name.empty()) directory.names.emplace_back(name);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return 0;
+}
+
+std::string PosixFileSystem::root_path(char) {
+  return "/";
+}
+
+std::string PosixFileSystem::entry_path(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(name);
+  return path;
 }
 
 HostError PosixFileSystem::list_directory(const std::string& directory,

@@ -21,8 +21,6 @@
 // set its own since, and keeps them.
 #pragma once
 
-#include <termios.h>
-
 #include <csignal>
 #include <cstddef>
 #include <string_view>
@@ -66,22 +64,11 @@ void catch_end_signals();
 // Puts back what was there before, and forgets a caught signal.
 void release_end_signals();
 
-// The terminal whose modes the run changed: `found` as the run found them,
-// `run` as the run wants them. A stop and a second end signal put `found`
-// back; continuing puts `run` back. Forgotten (-1 for none) before the run's
-// own end puts the found modes back.
-void keep_terminal_modes(int terminal, const termios& found, const termios& run);
-void forget_terminal_modes();
-
 // The bytes that end the screen on a terminal standard output (the cursor
 // on a fresh line and shown, the colours reset; at most end_bytes_room,
 // else none): written by a stop, a second end signal and a crash. Kept
 // again whenever they change; a handler meanwhile writes the ones before.
 inline constexpr std::size_t end_bytes_room = 64;
 void keep_bytes_for_hard_end(std::string_view bytes);
-
-// Whether two sets of modes are the same, flags and control characters.
-// Safe in a signal handler.
-bool same_terminal_modes(const termios& a, const termios& b);
 
 }  // namespace osplotm::platform

@@ -7,9 +7,9 @@
 #include "panel/panel.h"
 #include "platform/plain_output.h"
 #include "run/arguments.h"
-#include "run/program_state.h"
 #include "runtime/process_end.h"
 #include "split/splitter.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

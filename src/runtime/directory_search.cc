@@ -1,11 +1,10 @@
 #include "runtime/directory_search.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "platform/dos_drive.h"
-#include "platform/host_errors.h"
+#include "runtime/dos_drive.h"
+#include "runtime/host_failure.h"
 
 namespace osplotm {
 
@@ -70,18 +69,17 @@ std::vector<SearchMatch> search_directory(std::string_view full_pattern, SearchE
   std::vector<SearchMatch> matches;
   const auto last_separator = full_pattern.find_last_of("\\/");
   const std::string_view pattern = full_pattern.substr(last_separator + 1);
-  const auto directory =
-      platform::host_directory(full_pattern.substr(0, last_separator + 1), where);
+  const auto directory = host_directory(full_pattern.substr(0, last_separator + 1), where);
   if (!directory) return matches;
 
-  for (const std::string& host_name : platform::sorted_names(*directory, where)) {
+  for (const std::string& host_name : sorted_names(*directory, where)) {
     if (host_name.front() == '.') continue;  // hidden
     Text name = upper_case(host_name);
     if (!is_dos_name(name) || !matches_pattern(pattern, name)) continue;
-    SearchMatch match{std::move(name), platform::host_path(*directory, host_name), {}};
+    SearchMatch match{std::move(name), host_path(*directory, host_name), {}};
     const platform::HostError failure =
         platform::file_system().status(match.host_path, match.status);
-    if (failure == ENOENT) continue;  // a link to nothing
+    if (platform::names_nothing(failure)) continue;  // a link to nothing
     if (failure != 0) raise_host_error(platform::HostOperation::look_up, failure, where);
     if (match.status.kind != platform::EntryKind::regular) continue;
     matches.push_back(std::move(match));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -15,7 +16,15 @@ class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  HostError working_directory(std::string& path) override { return inner_.working_directory(path); }
+  char current_drive() override { return inner_.current_drive(); }
+  bool drive_exists(char drive) override { return inner_.drive_exists(drive); }
+  HostError current_directory(char drive, HostDirectory& directory) override {
+    return inner_.current_directory(drive, directory);
+  }
+  std::string root_path(char drive) override { return inner_.root_path(drive); }
+  std::string entry_path(const std::string& directory, std::string_view name) override {
+    return inner_.entry_path(directory, name);
+  }
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override {
     return inner_.list_directory(directory, names);
   }

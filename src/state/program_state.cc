@@ -1,4 +1,4 @@
-#include "run/program_state.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 

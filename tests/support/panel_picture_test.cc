@@ -1,4 +1,4 @@
-#include "panel/panel_picture.h"
+#include "panel_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 
 #include "panel/chart.h"
 #include "panel/panel.h"
-#include "panel/panel_test_support.h"
 #include "panel/spinner.h"
-#include "run/program_state.h"
+#include "panel_test_support.h"
 #include "runtime/console.h"
 #include "split/file_field.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

@@ -1,11 +1,12 @@
-#include "platform/signals.h"
-
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/posix_terminal_modes.h"
+#include "platform/signals.h"
 
 namespace osplotm::platform {
 

@@ -1,4 +1,4 @@
-#include "panel/panel_picture.h"
+#include "panel_picture.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.h"
+#include "platform/posix_terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/posix_terminal_modes.h"
 #include "platform/signals.h"
 
 namespace osplotm::platform {

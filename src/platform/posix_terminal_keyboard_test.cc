@@ -1,6 +1,6 @@
 // The keyboard of a real (pseudo-)terminal: the wait notices a key without
 // taking it, keys typed earlier do not count, a key is read whole.
-#include "platform/terminal_keyboard.h"
+#include "platform/posix_terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,56 +1,57 @@
-#include "platform/dos_drive.h"
+#include "runtime/dos_drive.h"
 
 #include <algorithm>
-#include <cerrno>
 
-#include "platform/host_errors.h"
+#include "runtime/host_failure.h"
 #include "runtime/text.h"
 
-namespace osplotm::platform {
+namespace osplotm {
 
 namespace {
+
+using platform::EntryKind;
+using platform::file_system;
+using platform::HostError;
+using platform::HostOperation;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
-std::string host_working_directory(const Where& where) {
-  std::string path;
-  const HostError failure = file_system().working_directory(path);
-  if (failure != 0 || path.empty() || path.front() != '/') {
-    raise_host_error(HostOperation::working_directory, failure, where);
+platform::HostDirectory host_current_directory(char drive, const Where& where) {
+  platform::HostDirectory directory;
+  const HostError failure = file_system().current_directory(drive, directory);
+  if (failure != 0) raise_host_error(HostOperation::current_directory, failure, where);
+  return directory;
+}
+
+// The DOS spelling of a drive's directory: the host's names from the root
+// down, upper-cased and joined by "\" ("HOME\SYSOP").
+std::string dos_spelling(const std::vector<std::string>& names) {
+  std::string dos;
+  for (const std::string& name : names) {
+    if (!dos.empty()) dos += '\\';
+    dos += upper_case(name);
   }
-  return path;
-}
-
-// The DOS spelling of an absolute host path: "/home/sysop" gives "HOME\SYSOP".
-std::string dos_spelling(std::string_view host) {
-  while (!host.empty() && host.front() == '/') host.remove_prefix(1);
-  std::string dos = upper_case(host);
-  std::replace(dos.begin(), dos.end(), '/', '\\');
   return dos;
-}
-
-// Whether a lookup found nothing, rather than failed.
-bool names_nothing(HostError failure) {
-  return failure == ENOENT || failure == ENOTDIR;
 }
 
 }  // namespace
 
-bool drive_exists(char letter) {
-  return letter == current_drive;
+char current_drive() {
+  return file_system().current_drive();
 }
 
-std::string current_directory(const Where& where) {
-  return dos_spelling(host_working_directory(where));
+bool drive_exists(char letter) {
+  return file_system().drive_exists(letter);
+}
+
+std::string current_directory(char drive, const Where& where) {
+  return dos_spelling(host_current_directory(drive, where).names);
 }
 
 std::string host_path(const std::string& directory, std::string_view name) {
-  std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
-  path.append(name);
-  return path;
+  return file_system().entry_path(directory, name);
 }
 
 std::vector<std::string> sorted_names(const std::string& directory, const Where& where) {
@@ -72,32 +73,33 @@ std::optional<HostEntry> find_host_entry(const std::string& directory, std::stri
   HostEntry entry{host_path(directory, dos_name), {}};
   HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;
-  if (!names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+  if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
 
   for (const std::string& name : sorted_names(directory, where)) {
     if (name == dos_name || upper_case(name) != dos_name) continue;
     entry.path = host_path(directory, name);
     failure = file_system().status(entry.path, entry.status);
     if (failure == 0) return entry;
-    if (!names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+    if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
   }
   return std::nullopt;
 }
 
 std::optional<std::string> host_directory(std::string_view full_directory, const Where& where) {
+  const char drive = full_directory.front();
   std::string_view rest = full_directory.substr(2);  // past "C:"
-  std::string host = "/";
+  std::string host = file_system().root_path(drive);
 
-  // A path into the current directory starts from the working directory as
-  // the host names it, without searching for its components again.
-  const std::string working = host_working_directory(where);
-  std::string prefix = "\\" + dos_spelling(working);
+  // A path into the current directory starts from it as the host names it,
+  // without searching for its components again.
+  const platform::HostDirectory working = host_current_directory(drive, where);
+  std::string prefix = "\\" + dos_spelling(working.names);
   if (prefix.size() > 1) prefix += '\\';
   if (rest.size() >= prefix.size() &&
       std::equal(prefix.begin(), prefix.end(), rest.begin(), [](char wanted, char typed) {
         return wanted == typed || (wanted == '\\' && typed == '/');
       })) {
-    host = working;
+    host = working.path;
     rest.remove_prefix(prefix.size());
   }
 
@@ -114,4 +116,4 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
   return host;
 }
 
-}  // namespace osplotm::platform
+}  // namespace osplotm

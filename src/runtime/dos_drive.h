@@ -1,8 +1,9 @@
-// How the DOS drives map onto the host. C: is the only drive and the current
-// one; it is the host root "/", and its current directory is the host working
-// directory. A full path is found on the host component by component, each
-// spelled as the host spells it: a name as written wins, otherwise the first
-// name in byte order that differs from it only in the case of a to z.
+// How DOS names find their host files. The host's file system tells which
+// drives there are, each drive's root and current directory (on a POSIX
+// host C: alone, the root "/" with the working directory). A full path is
+// found on the host component by component, each spelled as the host spells
+// it: a name as written wins, otherwise the first name in byte order that
+// differs from it only in the case of a to z.
 #pragma once
 
 #include <optional>
@@ -13,22 +14,23 @@
 #include "platform/file_system.h"
 #include "runtime/run_time_error.h"
 
-namespace osplotm::platform {
+namespace osplotm {
 
-inline constexpr char current_drive = 'C';
+// The current drive's letter, upper case.
+char current_drive();
 
 // Whether the drive of this (upper-case) letter exists.
 bool drive_exists(char letter);
 
-// The current directory of drive C: as DOS spells it, without a leading "\":
+// The current directory of a drive as DOS spells it, without a leading "\":
 // host /home/sysop/bbs gives HOME\SYSOP\BBS, the root "". Error 68 when the
 // host cannot tell it (the working directory was removed, say).
-std::string current_directory(const Where& where = Where::current());
+std::string current_directory(char drive, const Where& where = Where::current());
 
 // An entry of a host directory and what it names.
 struct HostEntry {
   std::string path;
-  EntryStatus status;
+  platform::EntryStatus status;
 };
 
 // The host directory that the directory part of a full path names, such as
@@ -50,6 +52,7 @@ std::optional<HostEntry> find_host_entry(const std::string& directory, std::stri
 std::vector<std::string> sorted_names(const std::string& directory,
                                       const Where& where = Where::current());
 
+// The host path of the entry `name` in host `directory`.
 std::string host_path(const std::string& directory, std::string_view name);
 
-}  // namespace osplotm::platform
+}  // namespace osplotm

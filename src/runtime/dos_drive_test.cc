@@ -1,4 +1,4 @@
-#include "platform/dos_drive.h"
+#include "runtime/dos_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "platform/posix_file_system.h"
 #include "scratch_dir.h"
 
-namespace osplotm::platform {
+namespace osplotm {
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,14 +22,14 @@ TEST(DosDrive, TheCurrentDirectoryIsTheWorkingDirectoryInDosSpelling) {
   testing::ScratchDir dir;
   fs::create_directories(dir / "home" / "sysop" / "Bbs-1");
   testing::WorkingDirectory here(dir / "home" / "sysop" / "Bbs-1");
-  const std::string current = current_directory();
+  const std::string current = current_directory('C');
   EXPECT_EQ(current.find('/'), std::string::npos);
   EXPECT_EQ(current.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
   EXPECT_TRUE(current.ends_with("\\HOME\\SYSOP\\BBS-1")) << current;
   EXPECT_NE(current.front(), '\\');
 
   testing::WorkingDirectory root("/");
-  EXPECT_EQ(current_directory(), "");
+  EXPECT_EQ(current_directory('C'), "");
 }
 
 class HostPaths : public ::testing::Test {
@@ -39,7 +39,7 @@ class HostPaths : public ::testing::Test {
     dir.write("stats/DATA", "");
   }
   // The full DOS path of the working directory, with its last "\".
-  std::string here_in_dos() const { return "C:\\" + current_directory() + "\\"; }
+  std::string here_in_dos() const { return "C:\\" + current_directory('C') + "\\"; }
 
   testing::ScratchDir dir;
   testing::WorkingDirectory here{dir.path()};
@@ -66,9 +66,9 @@ TEST_F(HostPaths, TheNameAsWrittenWinsThenTheFirstInByteOrder) {
   EXPECT_EQ(find_host_entry(stats, "GRAPHS.BBS")->path, stats + "/Graphs.BBS");
   dir.write("stats/GRAPHS.BBS", "");
   EXPECT_EQ(find_host_entry(stats, "GRAPHS.BBS")->path, stats + "/GRAPHS.BBS");
-  EXPECT_EQ(find_host_entry(stats, "OLD")->status.kind, EntryKind::directory);
+  EXPECT_EQ(find_host_entry(stats, "OLD")->status.kind, platform::EntryKind::directory);
   EXPECT_EQ(find_host_entry(stats, "NONE"), std::nullopt);
 }
 
 }  // namespace
-}  // namespace osplotm::platform
+}  // namespace osplotm

@@ -1,6 +1,6 @@
-#include "platform/pause.h"
-
 #include <time.h>
+
+#include "platform/pause.h"
 
 namespace osplotm::platform {
 

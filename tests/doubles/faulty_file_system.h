@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "doubles/forwarding_file_system.h"
 #include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
 
 namespace osplotm::platform {
 
 enum class FileSystemCall {
-  working_directory,
+  current_directory,
   list_directory,
   status,
   open,
@@ -45,7 +45,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::size_t largest_read() const { return largest_read_; }
   std::uint64_t bytes_read() const { return bytes_read_; }
 
-  HostError working_directory(std::string& path) override;
+  HostError current_directory(char drive, HostDirectory& directory) override;
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;

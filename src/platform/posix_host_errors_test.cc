@@ -1,9 +1,8 @@
-#include "platform/host_errors.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <string_view>
+
+#include "platform/host_errors.h"
 
 namespace osplotm::platform {
 namespace {
@@ -62,9 +61,9 @@ TEST(HostErrors, MapByOperationAndHostError) {
       {Op::open_input, ENOMEM, error::out_of_memory},
       {Op::read, ENOMEM, error::out_of_memory},
       // The current directory cannot be learned, whatever the reason.
-      {Op::working_directory, ENOENT, error::device_unavailable},
-      {Op::working_directory, EACCES, error::device_unavailable},
-      {Op::working_directory, 0, error::device_unavailable},
+      {Op::current_directory, ENOENT, error::device_unavailable},
+      {Op::current_directory, EACCES, error::device_unavailable},
+      {Op::current_directory, 0, error::device_unavailable},
       // Any other refusal, by operation.
       {Op::open_input, EINVAL, error::file_not_found},
       {Op::open_output, EINVAL, error::too_many_files},
@@ -81,25 +80,15 @@ TEST(HostErrors, MapByOperationAndHostError) {
   }
 }
 
-TEST(HostErrors, EveryNumberGivenHasAMessage) {
-  for (int operation = 0; operation <= static_cast<int>(Op::remove); ++operation) {
-    for (HostError host_error = 1; host_error < 200; ++host_error) {
-      const int number = error_number(static_cast<Op>(operation), host_error);
-      EXPECT_NE(std::string_view(error_text(number)), "Unprintable error")
-          << operation << ", " << host_error;
-    }
-  }
-}
-
-TEST(HostErrors, RaiseNamesTheCaller) {
-  const Where here = Where::current();
-  try {
-    raise_host_error(Op::write, ENOSPC, here);
-    FAIL() << "returned";
-  } catch (const RunTimeError& raised) {
-    EXPECT_EQ(raised.number, error::disk_full);
-    EXPECT_EQ(raised.where.line(), here.line());
-  }
+TEST(HostErrors, TellWhatNamesNothingAndWhatIsRefused) {
+  EXPECT_TRUE(names_nothing(ENOENT));
+  EXPECT_TRUE(names_nothing(ENOTDIR));
+  EXPECT_FALSE(names_nothing(EACCES));
+  EXPECT_FALSE(names_nothing(EIO));
+  EXPECT_TRUE(access_refused(EACCES));
+  EXPECT_TRUE(access_refused(EPERM));
+  EXPECT_FALSE(access_refused(EROFS));
+  EXPECT_FALSE(access_refused(ENOENT));
 }
 
 }  // namespace

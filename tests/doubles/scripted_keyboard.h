@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "doubles/manual_clock.h"
 #include "platform/keyboard.h"
-#include "platform/manual_clock.h"
 
 namespace osplotm::platform {
 

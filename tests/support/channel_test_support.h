@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "runtime/run_time_error.h"
 #include "runtime/text.h"

@@ -1,7 +1,7 @@
-#include "platform/host_errors.h"
-
 #include <array>
 #include <cerrno>
+
+#include "platform/host_errors.h"
 
 namespace osplotm::platform {
 
@@ -18,10 +18,11 @@ struct Mapping {
   int number;
 };
 
-// Read from the top; the first row whose operation and host error fit wins.
+// The errno values of a POSIX host. Read from the top; the first row whose operation and host error
+// fit wins.
 constexpr auto mappings = std::to_array<Mapping>({
     // The drive's current directory cannot be learned (it was removed, say).
-    {Op::working_directory, 0, error::device_unavailable},
+    {Op::current_directory, 0, error::device_unavailable},
 
     // Disk full, on a write or when a close writes the last bytes out.
     {Op::write, ENOSPC, error::disk_full},
@@ -89,8 +90,12 @@ int error_number(HostOperation operation, HostError host_error) {
   return error::device_io_error;
 }
 
-void raise_host_error(HostOperation operation, HostError host_error, const Where& where) {
-  raise_error(error_number(operation, host_error), where);
+bool names_nothing(HostError host_error) {
+  return host_error == ENOENT || host_error == ENOTDIR;
+}
+
+bool access_refused(HostError host_error) {
+  return host_error == EACCES || host_error == EPERM;
 }
 
 }  // namespace osplotm::platform

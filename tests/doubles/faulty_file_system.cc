@@ -1,4 +1,4 @@
-#include "platform/faulty_file_system.h"
+#include "doubles/faulty_file_system.h"
 
 #include <algorithm>
 
@@ -27,9 +27,9 @@ std::optional<FaultyFileSystem::Fault> FaultyFileSystem::due(FileSystemCall call
   return fault;
 }
 
-HostError FaultyFileSystem::working_directory(std::string& path) {
-  if (const auto fault = due(FileSystemCall::working_directory)) return fault->host_error;
-  return inner().working_directory(path);
+HostError FaultyFileSystem::current_directory(char drive, HostDirectory& directory) {
+  if (const auto fault = due(FileSystemCall::current_directory)) return fault->host_error;
+  return inner().current_directory(drive, directory);
 }
 
 HostError FaultyFileSystem::list_directory(const std::string& directory,
