@@ -98,6 +98,16 @@ TEST(NoArgumentsTest, RunsAsEver) {
   EXPECT_EQ(run.errors, "");
 }
 
+// The manual page is made at configure time with the version that
+// --version prints and its date, and keeps the display files' codes.
+TEST(ManualPageTest, CarriesTheProjectsVersionAndDate) {
+  const std::string page = read_file(OSPLOTM_MAN_PAGE);
+  EXPECT_NE(page.find(".TH OSPLOTM 1 \"" OSPLOTM_VERSION_DATE "\" \"osplotm " OSPLOTM_VERSION "\""),
+            std::string::npos);
+  EXPECT_NE(page.find("@\\&CLS@"), std::string::npos);
+  EXPECT_NE(page.find("\\-\\-version"), std::string::npos);
+}
+
 // An editor's shell buffer is a terminal that places no cursor: it gets
 // the texts as plain bytes, as a redirected standard output does.
 TEST(DumbTerminalTest, GetsThePlainTextsAndNoEscapeSequence) {
