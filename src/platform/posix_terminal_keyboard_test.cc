@@ -159,3 +159,63 @@ TEST(TerminalKeyboardTest, WithoutAControllingTerminalThereIsNoKeyboard) {
 
 }  // namespace
 }  // namespace osplotm::platform
+
+namespace osplotm::platform {
+namespace {
+
+// While the interrupt character is a key it comes as a byte, and no signal;
+// afterwards the terminal has its interrupt character again.
+TEST(TerminalKeyboardKeysTest, TheInterruptCharacterIsAKeyWhileAsked) {
+  PtyProcess child([] {
+    TerminalKeyboard keys;
+    keys.take_interrupt_as_key(true);
+    termios during{};
+    const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+    ::tcgetattr(tty, &during);
+    say(during.c_cc[VINTR] == _POSIX_VDISABLE ? "NO INTERRUPT" : "INTERRUPT STILL SET");
+    while (keys.waiting() == 0) ::usleep(1000);
+    say("KEYS " + std::to_string(keys.waiting()));
+    keys.take_interrupt_as_key(false);
+    termios after{};
+    ::tcgetattr(tty, &after);
+    say(after.c_cc[VINTR] == 3 ? "INTERRUPT BACK" : "INTERRUPT LOST");
+    return 0;
+  });
+  ASSERT_TRUE(child.read_until_contains("NO INTERRUPT")) << child.output();
+  child.send("\x03");
+  ASSERT_TRUE(child.read_until_contains("INTERRUPT BACK")) << child.output();
+  EXPECT_NE(child.output().find("KEYS 1"), std::string::npos);
+  EXPECT_EQ(child.wait(), 0);
+}
+
+// The end-of-file and interrupt characters are taken out from among the
+// waiting keys; the others stay, in their order.
+TEST(TerminalKeyboardKeysTest, DroppingTheEndKeysLeavesTheOthersInOrder) {
+  PtyProcess child([] {
+    TerminalKeyboard keys;
+    keys.take_interrupt_as_key(true);
+    say("TYPE");
+    while (keys.waiting() < 8) ::usleep(1000);
+    keys.drop_end_of_input_keys();
+    keys.take_interrupt_as_key(false);
+    say("LEFT " + std::to_string(keys.waiting()));
+    ::fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+    std::string unread = drain(STDIN_FILENO);
+    for (char& c : unread) {
+      if (c == '\x1b') c = 'E';
+    }
+    say("UNREAD [" + unread + "]");
+    return 0;
+  });
+  ASSERT_TRUE(child.read_until_contains("TYPE")) << child.output();
+  child.send(
+      "a\x04\x1b[A\x03"
+      "b\x04");
+  ASSERT_TRUE(child.read_until_contains("]")) << child.output();
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_NE(child.output().find("LEFT 5"), std::string::npos) << child.output();
+  EXPECT_NE(child.output().find("UNREAD [aE[Ab]"), std::string::npos) << child.output();
+}
+
+}  // namespace
+}  // namespace osplotm::platform
