@@ -21,7 +21,9 @@ ConsoleOutput::ConsoleOutput(platform::StandardStreams& streams)
       last_refresh_ms_(platform::clock().steady_milliseconds()) {
   if (to_terminal_) {
     measure_terminal();
-    keep_end_for_hard_end(1);
+    // Until the first refresh the terminal shows what it showed before the
+    // run: the cursor stays where it is.
+    platform::keep_bytes_for_hard_end("\x1b[?7h\x1b[?25h\x1b[0m");
   }
 }
 
