@@ -69,6 +69,11 @@ class FileSystem {
   // What a path names; symbolic links are followed.
   virtual HostError status(const std::string& path, EntryStatus& status) = 0;
 
+  // The file is held as DOS shares it until the handle is closed: for
+  // reading, with other readers; for writing, alone. A file that another
+  // open file holds in a way that conflicts is refused at once and left
+  // unchanged (truncate_write empties a file only once it holds it), with
+  // the host's code for a sharing violation (70 "Permission denied").
   virtual HostError open(const std::string& path, OpenMode mode, int& handle) = 0;
   virtual HostError file_status(int handle, EntryStatus& status) = 0;
   // Up to `count` bytes from the file position; `got` 0 at the end of the file.

@@ -12,6 +12,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/posix_file_lock.h"
+
 namespace osplotm::platform {
 
 namespace {
@@ -51,7 +53,7 @@ int open_flags(OpenMode mode) {
     case OpenMode::read_write:
       return O_RDWR;
     case OpenMode::truncate_write:
-      return O_WRONLY | O_TRUNC;
+      return O_WRONLY;  // emptied once it is held
     case OpenMode::create_write:
       return O_WRONLY | O_CREAT | O_EXCL;
     case OpenMode::create_read_write:
@@ -132,9 +134,34 @@ HostError PosixFileSystem::status(const std::string& path, EntryStatus& status) 
   return 0;
 }
 
+namespace {
+
+// Empties the file of `descriptor` if it is an ordinary one, as O_TRUNC
+// would: a device or a FIFO is left as it is.
+HostError empty_file(int descriptor) {
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0) return errno;
+  if (S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) return errno;
+  return 0;
+}
+
+// The file held as DOS shares it (shared for reading, alone for writing),
+// and only then emptied, so that an open refused for sharing changes
+// nothing; the descriptor is closed again when either fails.
+HostError share_and_prepare(int descriptor, OpenMode mode) {
+  HostError failure =
+      hold_file(descriptor, mode == OpenMode::read ? Sharing::shared : Sharing::exclusive);
+  if (failure == 0 && mode == OpenMode::truncate_write) failure = empty_file(descriptor);
+  if (failure != 0) ::close(descriptor);
+  return failure;
+}
+
+}  // namespace
+
 HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& handle) {
   const int descriptor = ::open(path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
   if (descriptor < 0) return errno;
+  if (const HostError failure = share_and_prepare(descriptor, mode)) return failure;
   if (mode == OpenMode::read) {
     try {
       read_ahead[descriptor].block.reset(new char[read_ahead_size]);

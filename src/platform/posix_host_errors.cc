@@ -98,4 +98,8 @@ bool access_refused(HostError host_error) {
   return host_error == EACCES || host_error == EPERM;
 }
 
+bool already_exists(HostError host_error) {
+  return host_error == EEXIST;
+}
+
 }  // namespace osplotm::platform

@@ -89,6 +89,9 @@ TEST(HostErrors, TellWhatNamesNothingAndWhatIsRefused) {
   EXPECT_TRUE(access_refused(EPERM));
   EXPECT_FALSE(access_refused(EROFS));
   EXPECT_FALSE(access_refused(ENOENT));
+  EXPECT_TRUE(already_exists(EEXIST));
+  EXPECT_FALSE(already_exists(EACCES));
+  EXPECT_FALSE(already_exists(EAGAIN));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ std::string current_directory(char drive, const Where& where = Where::current())
 // An entry of a host directory and what it names.
 struct HostEntry {
   std::string path;
+  std::string name;  // the last component, as the host spells it
   platform::EntryStatus status;
 };
 
@@ -44,13 +45,25 @@ std::optional<std::string> host_directory(std::string_view full_directory,
 std::string_view host_spelling(std::string_view dos_name);
 
 // The entry of host `directory` that the (upper-case) DOS name names, or
-// nullopt.
+// nullopt: the one host file every operation on that name acts on.
 std::optional<HostEntry> find_host_entry(const std::string& directory, std::string_view dos_name,
                                          const Where& where = Where::current());
 
-// The names in host `directory`, in byte order.
-std::vector<std::string> sorted_names(const std::string& directory,
-                                      const Where& where = Where::current());
+// How the case variants of a name are looked for once the name as written is
+// not there: by reading the whole directory, or by asking for each variant's
+// spelling, smallest first. Both find the same entry; find_host_entry takes
+// the one that costs less for the directory's size.
+enum class VariantSearch { listing, probing };
+
+// The entry of host `directory` whose name upper-cased is `name` (upper
+// case), other than `name` itself: the first in byte order that exists.
+std::optional<HostEntry> find_case_variant(const std::string& directory, std::string_view name,
+                                           VariantSearch search,
+                                           const Where& where = Where::current());
+
+// The names in host `directory`, in no particular order.
+std::vector<std::string> directory_names(const std::string& directory,
+                                         const Where& where = Where::current());
 
 // The host path of the entry `name` in host `directory`.
 std::string host_path(const std::string& directory, std::string_view name);

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "doubles/faulty_file_system.h"
 #include "platform/posix_file_system.h"
 #include "scratch_dir.h"
 
@@ -68,6 +70,80 @@ TEST_F(HostPaths, TheNameAsWrittenWinsThenTheFirstInByteOrder) {
   EXPECT_EQ(find_host_entry(stats, "GRAPHS.BBS")->path, stats + "/GRAPHS.BBS");
   EXPECT_EQ(find_host_entry(stats, "OLD")->status.kind, platform::EntryKind::directory);
   EXPECT_EQ(find_host_entry(stats, "NONE"), std::nullopt);
+}
+
+// A name's case variants, looked for both ways in the same real directory:
+// the first variant in byte order that exists, never the name itself.
+TEST(CaseVariantSearch, ListingAndProbingFindTheSameEntry) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;  // a name ending in "/" is a directory, "@" a dangling link
+    const char* name;
+    const char* found;  // "" for none
+  };
+  const Case cases[] = {
+      {"the first of three in byte order",
+       {"graphs.bbs", "gRAPHS.bbs", "Graphs.BBS"},
+       "GRAPHS.BBS",
+       "Graphs.BBS"},
+      {"a link to nothing is passed over",
+       {"Graphs.BBS@", "gRAPHS.bbs", "graphs.bbs"},
+       "GRAPHS.BBS",
+       "gRAPHS.bbs"},
+      {"a directory is a variant like a file", {"Stats/", "stats"}, "STATS", "Stats"},
+      {"digits stay as they are", {"osplot12.bbs", "osplot13.bbs"}, "OSPLOT12.BBS", "osplot12.bbs"},
+      {"bytes above 127 stay as they are", {"\x80x", "\x81x"}, "\x80X", "\x80x"},
+      {"the name itself is no variant", {"DATA", "DATA.TXT"}, "DATA", ""},
+      {"another length is no variant", {"graphs.bb", "graphs.bbss"}, "GRAPHS.BBS", ""},
+      {"nothing there", {}, "GRAPHS.BBS", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir;
+    for (const std::string& file : c.files) {
+      if (file.ends_with('/')) {
+        fs::create_directory(dir / file.substr(0, file.size() - 1));
+      } else if (file.ends_with('@')) {
+        fs::create_symlink(dir / "NOWHERE", dir / file.substr(0, file.size() - 1));
+      } else {
+        dir.write(file, file);
+      }
+    }
+    const std::string directory = dir.path().string();
+    for (const VariantSearch search : {VariantSearch::listing, VariantSearch::probing}) {
+      const auto entry = find_case_variant(directory, c.name, search);
+      EXPECT_EQ(entry ? entry->path : "", *c.found ? directory + "/" + c.found : "")
+          << (search == VariantSearch::listing ? "listing" : "probing");
+    }
+  }
+}
+
+// What a lookup costs: a name spelled as written needs one question and no
+// listing; a name with variants to look for is listed in a small directory
+// and probed in one whose size says that reading it costs more.
+TEST(CaseVariantSearch, ALookupAsksNoMoreThanItMust) {
+  testing::ScratchDir dir;
+  const std::string directory = dir.path().string();
+  dir.write("OSPLOT1.BBS", "");
+  platform::FaultyFileSystem counting(platform::file_system());
+  platform::set_file_system(&counting);
+  EXPECT_EQ(find_host_entry(directory, "OSPLOT1.BBS")->path, directory + "/OSPLOT1.BBS");
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::status), 1);
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 0);
+
+  EXPECT_EQ(find_host_entry(directory, "OSPLOT2.BBS"), std::nullopt);
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 1);
+
+  // 200 unrelated files make the directory too big to read for the three
+  // variants of a name of two letters.
+  platform::set_file_system(nullptr);
+  for (int i = 0; i < 200; ++i) dir.write("unrelated-file-" + std::to_string(1000 + i), "");
+  dir.write("12.aB", "");
+  platform::set_file_system(&counting);
+  EXPECT_EQ(find_host_entry(directory, "12.AB")->path, directory + "/12.aB");
+  EXPECT_EQ(find_host_entry(directory, "34.AB"), std::nullopt);
+  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 1);
+  platform::set_file_system(nullptr);
 }
 
 }  // namespace

@@ -130,13 +130,24 @@ void open_existing(const HostEntry& entry, ChannelMode mode, PendingHandle& pend
   }
 }
 
+// Creates the missing file. Another program may have made it since it was
+// looked for (two runs into one directory): then it is opened as the file
+// that is there now, held or refused like any file that exists.
 void create_file(const HostFile& file, ChannelMode mode, PendingHandle& pending,
                  const Where& where) {
   const OpenMode create =
       mode == ChannelMode::append ? OpenMode::create_read_write : OpenMode::create_write;
   const HostError failure =
       platform::file_system().open(host_path(file.directory, file.name), create, pending.handle());
-  if (failure != 0) raise_host_error(HostOperation::create, failure, where);
+  if (failure == 0) return;
+  if (platform::already_exists(failure)) {
+    if (const auto entry = find_host_entry(file.directory, file.name, where)) {
+      check_existing(*entry, mode, where);
+      open_existing(*entry, mode, pending, where);
+      return;
+    }
+  }
+  raise_host_error(HostOperation::create, failure, where);
 }
 
 // Moves to where open_append writes: the first 0x1A among the last 128
