@@ -1,8 +1,8 @@
-#include "platform/plain_output.h"
-
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/plain_output.h"
 
 namespace osplotm::platform {
 namespace {
