@@ -112,6 +112,18 @@ void ends_with_status_3() {
   end_process(3);
 }
 
+// The error comes while the cursor stands low in the chart, at row 22.
+void file_not_found_low_on_the_screen() {
+  set_colour(7, 0);
+  clear_screen();
+  for (int row = 1; row <= 22; ++row) {
+    place_cursor(row, 1, 0);
+    put_text("row " + std::to_string(row));
+  }
+  place_cursor(22, 10, 0);
+  raise_error(error::file_not_found, raise_site);
+}
+
 // A write to a page that may only be read: a real SIGSEGV.
 void fault_after_drawing() {
   set_colour(7, 0);
@@ -244,6 +256,36 @@ TEST_F(RunGuardTest, EndProcessGivesItsStatusAndFinishesTheScreen) {
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 3);
   EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+// On a terminal of 20 rows the top-left part of the screen shows, but the
+// report and its prompt, written below row 20, come into sight: the rows
+// down to the prompt are shown.
+TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
+  PtyOptions options = in_scratch();
+  options.rows = 20;
+  PtyProcess child([] { return run_checked(file_not_found_low_on_the_screen); }, options);
+  const auto prompt_shown = [](const std::string& output) {
+    VTermScreen screen(20, 80);
+    screen.feed(output);
+    for (int row = 1; row <= 20; ++row) {
+      if (screen.row_text(row).starts_with(prompt)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(child.read_until(prompt_shown, 5s)) << "the prompt is out of sight";
+  for (int attempt = 0; attempt < 50 && !child.wait_for_exit(100ms); ++attempt) child.send("k");
+  EXPECT_EQ(child.wait(), 255);
+  VTermScreen screen(20, 80);
+  screen.feed(child.output());
+  bool report_shown = false;
+  for (int row = 1; row <= 20; ++row) {
+    report_shown = report_shown || screen.row_text(row).starts_with(report_line());
+  }
+  EXPECT_TRUE(report_shown);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.row_text(screen.cursor_row()), std::string(80, ' ')) << "on a fresh line";
+  EXPECT_TRUE(screen.scrollback().empty()) << "nothing wrapped or scrolled";
 }
 
 // The terminal is put back before the fault takes its course: the default

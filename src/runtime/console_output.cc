@@ -36,6 +36,15 @@ void ConsoleOutput::keep_end_for_hard_end(int fresh_row) {
   kept_fresh_row_ = fresh_row;
 }
 
+// Down only: the lower part, once shown, stays.
+void ConsoleOutput::follow_the_cursor(const Console& model) {
+  if (!keep_cursor_in_view_) return;
+  const int last_row_shown = renderer_.top_row() + renderer_.rows_shown() - 1;
+  if (model.cursor_row() <= last_row_shown) return;
+  renderer_.show_from_row(model.cursor_row() - renderer_.rows_shown() + 1);
+  kept_fresh_row_ = 0;
+}
+
 void ConsoleOutput::measure_terminal() {
   const platform::TerminalSize size = streams_.output_terminal_size();
   renderer_.set_terminal_size(size.rows, size.columns);
@@ -67,6 +76,7 @@ void ConsoleOutput::refresh_if_due(Console& model) {
 void ConsoleOutput::refresh(Console& model) {
   if (to_terminal_) {
     if (platform::take_repaint_request()) forget_terminal();
+    follow_the_cursor(model);
     renderer_.render(model, model.changed_rows(), pending_);
     model.clear_changed_rows();
     keep_end_for_hard_end(ConsoleRenderer::fresh_line_row(model));
@@ -90,6 +100,7 @@ void ConsoleOutput::bell(Console& model) {
 void ConsoleOutput::finish(Console& model) {
   if (to_terminal_) {
     if (platform::take_repaint_request()) forget_terminal();
+    follow_the_cursor(model);
     renderer_.render_end(model, pending_);
     model.clear_changed_rows();
   }

@@ -48,6 +48,11 @@ class ConsoleOutput {
   // Shows everything now: the model's changes on a terminal (the whole
   // screen when the job went on after a stop), the waiting bytes otherwise.
   void refresh(Console& model);
+  // From now on the terminal, when it has fewer rows than the screen, shows
+  // the rows down to the model's cursor: a run-time error's report and its
+  // prompt, written from wherever the cursor stood, stay in sight.
+  void keep_cursor_in_view() { keep_cursor_in_view_ = true; }
+
   // The bell, in order with what came before it.
   void bell(Console& model);
   // The end of the run: everything shown; on a terminal the cursor shown on
@@ -62,6 +67,7 @@ class ConsoleOutput {
   void measure_terminal();
   void forget_terminal();
   void keep_end_for_hard_end(int fresh_row);
+  void follow_the_cursor(const Console& model);
   [[noreturn]] static void end_for_signal();
 
   platform::StandardStreams& streams_;
@@ -71,6 +77,7 @@ class ConsoleOutput {
   ConsoleRenderer renderer_;
   std::int64_t last_refresh_ms_;
   int kept_fresh_row_ = 0;  // the row the kept end bytes go to
+  bool keep_cursor_in_view_ = false;
 };
 
 }  // namespace osplotm

@@ -71,7 +71,7 @@ void ConsoleRenderer::use_attribute(std::uint8_t attribute, std::string& out) {
 // set, cost fewer bytes written again than a cursor placement.
 bool ConsoleRenderer::cheaper_to_rewrite(const Console& model, int row, int column) const {
   constexpr int longest_gap = 4;
-  if (row != terminal_row_ || column != terminal_column_) return false;
+  if (row - top_row_ + 1 != terminal_row_ || column != terminal_column_) return false;
   const auto& shown_row = shown_[row - 1];
   for (int next = column; next <= columns_shown_ && next < column + longest_gap + 1; ++next) {
     const Cell& cell = model.cell(row, next);
@@ -88,6 +88,14 @@ void ConsoleRenderer::set_terminal_size(int rows, int columns) {
   terminal_columns_ = columns > 0 ? columns : Console::columns;
   rows_shown_ = std::min(terminal_rows_, Console::rows);
   columns_shown_ = std::min(terminal_columns_, Console::columns);
+  top_row_ = std::min(top_row_, Console::rows - rows_shown_ + 1);
+}
+
+void ConsoleRenderer::show_from_row(int top) {
+  top = std::clamp(top, 1, Console::rows - rows_shown_ + 1);
+  if (top == top_row_) return;
+  top_row_ = top;
+  forget_terminal();
 }
 
 void ConsoleRenderer::forget_terminal() {
@@ -142,14 +150,14 @@ void ConsoleRenderer::render(const Console& model, std::uint32_t changed_rows, s
     blank_outside_the_screen(out);
     outside_unknown_ = false;
   }
-  for (int row = 1; row <= rows_shown_; ++row) {
+  for (int row = top_row_; row < top_row_ + rows_shown_; ++row) {
     if ((changed_rows & (1u << (row - 1))) == 0) continue;
     auto& shown_row = shown_[row - 1];
     for (int column = 1; column <= columns_shown_; ++column) {
       const Cell& cell = model.cell(row, column);
       const std::uint32_t wanted = packed(cell);
       if (shown_row[column - 1] == wanted && !cheaper_to_rewrite(model, row, column)) continue;
-      move_to(row, column, out);
+      move_to(row - top_row_ + 1, column, out);
       use_attribute(cell.attribute, out);
       out += platform::cp437_utf8(cell.code);
       shown_row[column - 1] = wanted;
@@ -171,7 +179,7 @@ void ConsoleRenderer::render(const Console& model, std::uint32_t changed_rows, s
 
 // Outside the terminal the cursor waits at its edge.
 void ConsoleRenderer::place_cursor(const Console& model, std::string& out) {
-  move_to(std::min(model.cursor_row(), rows_shown_),
+  move_to(std::clamp(model.cursor_row() - top_row_ + 1, 1, rows_shown_),
           std::min({model.cursor_column(), Console::columns, columns_shown_}), out);
 }
 
@@ -192,6 +200,7 @@ int ConsoleRenderer::fresh_line_row(const Console& model) {
 // The colours are reset before a line feed can scroll, so that the new
 // line takes the terminal's own background.
 std::string ConsoleRenderer::end_sequence(int row) const {
+  row -= top_row_ - 1;
   std::string out(reset_colours);
   out += "\x1b[";
   append_number(std::min(row, terminal_rows_), out);

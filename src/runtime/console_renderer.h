@@ -19,6 +19,14 @@ class ConsoleRenderer {
   // not known, taken as 25 and 80. A new size counts from the next render.
   void set_terminal_size(int rows, int columns);
 
+  // The screen's row shown on the terminal's first row: 1 (the top-left
+  // part) unless a terminal with fewer rows is to show a lower part, such as
+  // the rows of a run-time error's report and its prompt. A change sends
+  // the whole terminal again.
+  void show_from_row(int top);
+  int top_row() const { return top_row_; }
+  int rows_shown() const { return rows_shown_; }
+
   // Appends to out what brings the terminal to the model: the cells of the
   // rows marked in `changed_rows` that differ from what it shows, then the
   // cursor (placed at the model's, column 81 shown in 80; hidden or shown
@@ -40,7 +48,7 @@ class ConsoleRenderer {
   // The cells stay as drawn.
   void render_end(const Console& model, std::string& out);
 
-  // The row of that fresh line: the model's cursor row when the cursor
+  // The row of that fresh line, a row of the screen: the model's cursor row when the cursor
   // stands in column 1 below everything shown, else the row after both the
   // last row showing anything and the cursor's row (up to 26).
   static int fresh_line_row(const Console& model);
@@ -71,6 +79,7 @@ class ConsoleRenderer {
   int terminal_columns_ = Console::columns;
   int rows_shown_ = Console::rows;  // of the screen, those the terminal has
   int columns_shown_ = Console::columns;
+  int top_row_ = 1;              // the screen's row on the terminal's first row
   bool started_ = false;         // the first render has been made
   bool wrap_off_ = false;        // auto-wrap is known to be off
   bool outside_unknown_ = true;  // what lies outside the screen is not known

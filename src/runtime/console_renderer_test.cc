@@ -429,6 +429,34 @@ TEST(TerminalSizeTest, TheEndScrollsOneLineWhenThePictureFillsTheTerminal) {
   EXPECT_EQ(terminal.scrollback().size(), 1u);
 }
 
+// A terminal with fewer rows can be asked to show a lower part of the
+// screen; the fresh line at the end is counted on its rows.
+TEST(TerminalSizeTest, ALowerPartShowsWhenAsked) {
+  const Console model = corner_screen();
+  ConsoleRenderer renderer;
+  renderer.set_terminal_size(20, 80);
+  std::string sent;
+  renderer.render(model, ConsoleRenderer::all_rows, sent);
+  renderer.show_from_row(6);
+  renderer.render(model, 0, sent);
+  VTermScreen terminal(20, 80);
+  terminal.feed(sent);
+  for (int row = 1; row <= 20; ++row) {
+    EXPECT_EQ(terminal.glyph(row, 1), static_cast<char32_t>('a' + (row + 5) % 26)) << row;
+  }
+  EXPECT_TRUE(terminal.scrollback().empty());
+  renderer.show_from_row(9);
+  EXPECT_EQ(renderer.top_row(), 6) << "no lower than the screen's last row allows";
+  Console ended;
+  ended.set_colour(7, 0);
+  ended.clear_screen();
+  ended.place_cursor(24, 1, 0);
+  std::string end = renderer.end_sequence(ConsoleRenderer::fresh_line_row(ended));
+  terminal.feed(end);
+  EXPECT_EQ(terminal.cursor_row(), 19);
+  EXPECT_EQ(terminal.cursor_column(), 1);
+}
+
 // After a resize the terminal may show anything: the repaint after forget
 // brings a blank terminal of the new size to the model, clipped to it.
 TEST(TerminalSizeTest, ARepaintAfterAResizeDrawsTheWholeScreenAtTheNewSize) {
