@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -178,11 +179,12 @@ struct Afterwards {
   int status = -1;          // exit status, or 128 + the signal
   bool modes_kept = false;  // the terminal's modes as expected
   std::string left;         // the bytes left unread on the terminal
+  bool put_back = false;    // whether the terminal takes keys back (TIOCSTI)
 };
 
 // Plays a shell on the terminal: runs the program in the same process
-// group, waits for it and then writes "[status S modes kept|changed left
-// XX..]" where the cursor stands, as a shell's prompt comes. The modes
+// group, waits for it and then writes "[status S modes kept|changed
+// put-back yes|no left XX..]" where the cursor stands, as a shell's prompt comes. The modes
 // expected afterwards are those before the run, or those that
 // `while_running` (a pager sharing the terminal) sets.
 int small_shell(const std::function<std::optional<termios>(int tty)>& while_running = nullptr) {
@@ -223,8 +225,12 @@ int small_shell(const std::function<std::optional<termios>(int tty)>& while_runn
     left += hex[byte & 15];
   }
   ::tcsetattr(tty, TCSANOW, &after);
+  // Whether a key can be put back into this terminal's input, as the
+  // program would find it (a byte to put is asked for only when allowed).
+  const bool put_back = ::ioctl(tty, TIOCSTI, nullptr) != 0 && errno == EFAULT;
   const std::string report = "[status " + std::to_string(status) + " modes " +
-                             (kept ? "kept" : "changed") + " left " + left + "]";
+                             (kept ? "kept" : "changed") + " put-back " +
+                             (put_back ? "yes" : "no") + " left " + left + "]";
   if (::write(STDOUT_FILENO, report.data(), report.size()) < 0) return 121;
   return 0;
 }
@@ -239,12 +245,14 @@ Afterwards afterwards_of(PtyProcess& shell, std::string* program_output = nullpt
   if (at == std::string::npos) return after;
   if (program_output != nullptr) *program_output = output.substr(0, at);
   char modes[16] = {};
+  char put_back[8] = {};
   char left[256] = {};
-  if (std::sscanf(output.c_str() + at, "[status %d modes %15s left %255[0-9A-F]]", &after.status,
-                  modes, left) < 2) {
+  if (std::sscanf(output.c_str() + at, "[status %d modes %15s put-back %7s left %255[0-9A-F]]",
+                  &after.status, modes, put_back, left) < 3) {
     return after;
   }
   after.modes_kept = std::string(modes) == "kept";
+  after.put_back = std::string(put_back) == "yes";
   after.left = left;
   return after;
 }
@@ -266,6 +274,9 @@ struct FinalWaitKey {
   std::string typed_ahead;  // typed during the copy, before the wait
   std::string key;
   std::string left;  // hex
+  // Where the system lets no key be put back: a lone key is taken all the
+  // same (it may be Ctrl-D), more keys are left as they are.
+  std::string left_without_put_back;
 };
 
 class FinalWaitKeyTest : public ::testing::TestWithParam<FinalWaitKey> {};
@@ -291,16 +302,17 @@ TEST_P(FinalWaitKeyTest, EndsTheWaitWithStatus0AndLeavesOnlyOtherKeys) {
   const Afterwards after = afterwards_of(shell, &program);
   EXPECT_EQ(after.status, 0);
   EXPECT_TRUE(after.modes_kept);
-  EXPECT_EQ(after.left, c.left);
+  EXPECT_EQ(after.left, after.put_back ? c.left : c.left_without_put_back);
   expect_prompt_below_the_picture(shell.output(), program);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FinalWaitKeyTest,
-    ::testing::Values(FinalWaitKey{"CtrlD", "", "\x04", ""}, FinalWaitKey{"CtrlC", "", "\x03", ""},
-                      FinalWaitKey{"AnyOtherKey", "", "x", "78"},
-                      FinalWaitKey{"CtrlDAfterKeysTypedAhead", "ab", "\x04", "6162"},
-                      FinalWaitKey{"ArrowKey", "", "\x1b[A", "1B5B41"}),
+    ::testing::Values(FinalWaitKey{"CtrlD", "", "\x04", "", ""},
+                      FinalWaitKey{"CtrlC", "", "\x03", "", ""},
+                      FinalWaitKey{"AnyOtherKey", "", "x", "78", ""},
+                      FinalWaitKey{"CtrlDAfterKeysTypedAhead", "ab", "\x04", "6162", "616204"},
+                      FinalWaitKey{"ArrowKey", "", "\x1b[A", "1B5B41", "1B5B41"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KeyDuringTheCopy {

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -192,6 +194,10 @@ TEST(TerminalKeyboardKeysTest, TheInterruptCharacterIsAKeyWhileAsked) {
 // waiting keys; the others stay, in their order.
 TEST(TerminalKeyboardKeysTest, DroppingTheEndKeysLeavesTheOthersInOrder) {
   PtyProcess child([] {
+    if (::ioctl(STDIN_FILENO, TIOCSTI, nullptr) == 0 || errno != EFAULT) {
+      say("NO PUT BACK");
+      return 0;
+    }
     TerminalKeyboard keys;
     keys.take_interrupt_as_key(true);
     say("TYPE");
@@ -207,7 +213,12 @@ TEST(TerminalKeyboardKeysTest, DroppingTheEndKeysLeavesTheOthersInOrder) {
     say("UNREAD [" + unread + "]");
     return 0;
   });
-  ASSERT_TRUE(child.read_until_contains("TYPE")) << child.output();
+  ASSERT_TRUE(child.read_until([](const std::string& out) {
+    return out.find("TYPE") != std::string::npos || out.find("NO PUT BACK") != std::string::npos;
+  })) << child.output();
+  if (child.output().find("NO PUT BACK") != std::string::npos) {
+    GTEST_SKIP() << "the system lets no key be put back into a terminal (TIOCSTI)";
+  }
   child.send(
       "a\x04\x1b[A\x03"
       "b\x04");
