@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 #include "platform/posix_terminal_modes.h"
 #include "platform/signals.h"
@@ -42,8 +43,16 @@ TerminalKeyboard::TerminalKeyboard() {
   quiet.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   quiet.c_cc[VMIN] = 1;
   quiet.c_cc[VTIME] = 0;
-  modes_changed_ = ::tcsetattr(fd_, TCSANOW, &quiet) == 0;
-  if (modes_changed_) keep_terminal_modes(fd_, saved_, quiet);
+  use_run_modes(quiet);
+}
+
+// The terminal may not take every flag as asked: the modes it reports are
+// the ones to recognise later.
+void TerminalKeyboard::use_run_modes(const termios& modes) {
+  if (::tcsetattr(fd_, TCSANOW, &modes) != 0) return;
+  if (::tcgetattr(fd_, &run_) != 0) run_ = modes;
+  modes_changed_ = true;
+  keep_terminal_modes(fd_, saved_, run_);
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
@@ -54,12 +63,67 @@ TerminalKeyboard::~TerminalKeyboard() {
 void TerminalKeyboard::restore_modes() {
   if (modes_changed_) {
     forget_terminal_modes();
-    // Put back from the background, the job is stopped first (SIGTTOU) and
-    // the call comes back interrupted once the job is in the foreground again.
-    while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
+    termios now{};
+    if (::tcgetattr(fd_, &now) == 0 && same_terminal_modes(now, run_)) {
+      // Put back from the background, the job is stopped first (SIGTTOU) and
+      // the call comes back interrupted once the job is in the foreground
+      // again.
+      while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
+      }
     }
   }
   modes_changed_ = false;
+}
+
+// Only while the terminal has the run's modes: another program's stay.
+void TerminalKeyboard::take_interrupt_as_key(bool on) {
+  termios now{};
+  if (!modes_changed_ || ::tcgetattr(fd_, &now) != 0 || !same_terminal_modes(now, run_)) return;
+  termios modes = run_;
+  modes.c_cc[VINTR] = on ? _POSIX_VDISABLE : saved_.c_cc[VINTR];
+  use_run_modes(modes);
+}
+
+// A TIOCSTI without a byte to put says whether it would be let through:
+// refused it fails at once (EIO, EPERM), let through it fails only on
+// reading the byte (EFAULT).
+bool TerminalKeyboard::can_put_keys_back() {
+  return ::ioctl(fd_, TIOCSTI, nullptr) != 0 && errno == EFAULT;
+}
+
+// The terminal lets no byte be taken from the middle of its input: every
+// waiting byte is read and all but those characters are put back. Where
+// the system lets no key be put back, a lone waiting byte (the key that
+// ended the wait, nothing typed before it) is still taken, for it may be
+// one of them; more bytes are left as they are.
+void TerminalKeyboard::drop_end_of_input_keys() {
+  if (fd_ < 0) return;
+  const int count = bytes_unread();
+  if (count <= 0) return;
+  const bool put_back = can_put_keys_back();
+  if (!put_back && count > 1) return;
+  std::vector<unsigned char> keys(static_cast<std::size_t>(count));
+  std::size_t got = 0;
+  while (got < keys.size()) {
+    const int byte = next_byte(0);
+    if (byte < 0) break;
+    keys[got++] = static_cast<unsigned char>(byte);
+  }
+  if (!put_back) return;
+  const auto dropped = [this](unsigned char key) {
+    for (const int which : {VEOF, VINTR}) {
+      const cc_t character = saved_.c_cc[which];
+      if (character != _POSIX_VDISABLE && key == character) return true;
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < got; ++i) {
+    const unsigned char key = keys[i];
+    if (dropped(key)) continue;
+    if (::ioctl(fd_, TIOCSTI, &key) != 0) break;
+  }
+  not_counted_ = 0;
+  last_count_ = 0;
 }
 
 int TerminalKeyboard::bytes_unread() {

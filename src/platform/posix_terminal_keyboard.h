@@ -3,6 +3,8 @@
 // do not spoil the screen and can be counted unread; its end puts the
 // terminal's modes back, leaving the unread keys for whatever reads next.
 // A stop of the job gives the modes back until it goes on (see signals.h).
+// The modes are put back only while the terminal still has the run's: a
+// program that shares the terminal may have set its own since.
 #pragma once
 
 #include <termios.h>
@@ -25,6 +27,8 @@ class TerminalKeyboard final : public Keyboard {
   bool wait_for_more_than(int count, int milliseconds) override;
   void discard_waiting() override;
   void read_key() override;
+  void take_interrupt_as_key(bool on) override;
+  void drop_end_of_input_keys() override;
 
   // Puts the terminal's modes back now (the destructor does it too).
   void restore_modes();
@@ -34,9 +38,14 @@ class TerminalKeyboard final : public Keyboard {
   int bytes_unread();
   // One byte if it comes within `milliseconds`, else -1.
   int next_byte(int milliseconds);
+  // Sets `modes` as the run's modes, kept for a stop and the end.
+  void use_run_modes(const termios& modes);
+  // Whether keys can be put back into the terminal's input (TIOCSTI).
+  bool can_put_keys_back();
 
   int fd_ = -1;
   termios saved_{};
+  termios run_{};  // as the terminal reports them once set
   bool modes_changed_ = false;
   // Bytes in the queue that waiting() leaves out (negative: bytes it counts
   // that a shell read while the job was stopped), since the last continue.

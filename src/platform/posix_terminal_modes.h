@@ -13,4 +13,8 @@ namespace osplotm::platform {
 void keep_terminal_modes(int terminal, const termios& found, const termios& run);
 void forget_terminal_modes();
 
+// Whether two sets of modes are the same, flags and control characters.
+// Safe in a signal handler.
+bool same_terminal_modes(const termios& a, const termios& b);
+
 }  // namespace osplotm::platform
