@@ -18,6 +18,12 @@ namespace osplotm::platform {
 // Set when an end event came (manual reset): waits watch it.
 HANDLE end_event();
 
+// While an input handle is given (INVALID_HANDLE_VALUE: none), Ctrl-C is a
+// key: the handler puts a Ctrl-C key-down into that input instead of
+// ending the run. (With its processed input off a console gives Ctrl-C as
+// a key itself; Wine's on a terminal still raises the event.)
+void deliver_interrupt_as_key(HANDLE input);
+
 // What a hard end puts back on the console's input: its mode as found;
 // INVALID_HANDLE_VALUE forgets it.
 void keep_console_input(HANDLE input, DWORD found_mode);

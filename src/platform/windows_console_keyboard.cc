@@ -48,11 +48,13 @@ ConsoleKeyboard::ConsoleKeyboard() {
                                          ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT)) |
       ENABLE_PROCESSED_INPUT;
   mode_changed_ = ::SetConsoleMode(input_, quiet) != 0;
+  run_mode_ = mode_changed_ ? quiet : found_mode_;
   if (mode_changed_) keep_console_input(input_, found_mode_);
 }
 
 ConsoleKeyboard::~ConsoleKeyboard() {
   if (input_ == INVALID_HANDLE_VALUE) return;
+  deliver_interrupt_as_key(INVALID_HANDLE_VALUE);
   if (mode_changed_) {
     keep_console_input(INVALID_HANDLE_VALUE, 0);
     ::SetConsoleMode(input_, found_mode_);
@@ -106,6 +108,31 @@ bool ConsoleKeyboard::wait_for_more_than(int count, int milliseconds) {
 
 void ConsoleKeyboard::discard_waiting() {
   if (input_ != INVALID_HANDLE_VALUE) ::FlushConsoleInputBuffer(input_);
+}
+
+void ConsoleKeyboard::take_interrupt_as_key(bool on) {
+  if (input_ == INVALID_HANDLE_VALUE) return;
+  const DWORD mode = on ? run_mode_ & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT) : run_mode_;
+  ::SetConsoleMode(input_, mode);
+  deliver_interrupt_as_key(on ? input_ : INVALID_HANDLE_VALUE);
+}
+
+void ConsoleKeyboard::drop_end_of_input_keys() {
+  if (input_ == INVALID_HANDLE_VALUE) return;
+  std::vector<INPUT_RECORD> events = peek_all(input_);
+  if (events.empty()) return;
+  DWORD got = 0;
+  if (!::ReadConsoleInputW(input_, events.data(), static_cast<DWORD>(events.size()), &got)) return;
+  events.resize(got);
+  std::erase_if(events, [](const INPUT_RECORD& event) {
+    if (event.EventType != KEY_EVENT) return false;
+    const wchar_t c = event.Event.KeyEvent.uChar.UnicodeChar;
+    return c == 0x03 || c == 0x1A;
+  });
+  DWORD written = 0;
+  if (!events.empty()) {
+    ::WriteConsoleInputW(input_, events.data(), static_cast<DWORD>(events.size()), &written);
+  }
 }
 
 void ConsoleKeyboard::read_key() {

@@ -26,6 +26,12 @@ class ConsoleKeyboard final : public Keyboard {
   bool wait_for_more_than(int count, int milliseconds) override;
   void discard_waiting() override;
   void read_key() override;
+  // Ctrl-C comes as a key while on: the console leaves it in the buffer
+  // instead of raising its control event.
+  void take_interrupt_as_key(bool on) override;
+  // Takes Ctrl-C and Ctrl-Z (the console's end of file) out of the buffer,
+  // every other event left in its order.
+  void drop_end_of_input_keys() override;
 
  private:
   // Takes the events ahead of the first key-down out of the buffer: they
@@ -37,6 +43,7 @@ class ConsoleKeyboard final : public Keyboard {
 
   HANDLE input_ = INVALID_HANDLE_VALUE;
   DWORD found_mode_ = 0;
+  DWORD run_mode_ = 0;
   bool mode_changed_ = false;
 };
 

@@ -34,11 +34,13 @@ struct ConsoleState {
   CONSOLE_CURSOR_INFO cursor{};
   WORD attributes = 0;
   bool sequences = false;
-  char bytes[32] = {};
+  char bytes[end_bytes_room] = {};
   std::size_t byte_count = 0;
 };
 ConsoleState held;
 
+// Where Ctrl-C goes as a key while the run wants it so.
+HANDLE interrupt_keys_to = INVALID_HANDLE_VALUE;
 HANDLE end_set = nullptr;    // an end event came
 HANDLE run_ended = nullptr;  // the run has given everything back
 bool handler_installed = false;
@@ -78,6 +80,19 @@ int signal_for(DWORD event) {
 // process at once, the console put back. TerminateProcess, not ExitProcess:
 // nothing of the run's (its locks, its buffers) is touched from here.
 BOOL WINAPI on_console_event(DWORD event) {
+  const HANDLE keys = interrupt_keys_to;
+  if (event == CTRL_C_EVENT && keys != INVALID_HANDLE_VALUE) {
+    INPUT_RECORD key{};
+    key.EventType = KEY_EVENT;
+    key.Event.KeyEvent.bKeyDown = TRUE;
+    key.Event.KeyEvent.wRepeatCount = 1;
+    key.Event.KeyEvent.wVirtualKeyCode = 'C';
+    key.Event.KeyEvent.uChar.UnicodeChar = 0x03;
+    key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+    DWORD written = 0;
+    ::WriteConsoleInputW(keys, &key, 1, &written);
+    return TRUE;
+  }
   const int signal = signal_for(event);
   if (detail::caught_end_signal == 0) {
     detail::caught_end_signal = signal;
@@ -114,12 +129,17 @@ void catch_end_signals() {
 void release_end_signals() {
   if (handler_installed) ::SetConsoleCtrlHandler(on_console_event, FALSE);
   handler_installed = false;
+  interrupt_keys_to = INVALID_HANDLE_VALUE;
   held.input = INVALID_HANDLE_VALUE;
   held.output = INVALID_HANDLE_VALUE;
   held.byte_count = 0;
   if (run_ended != nullptr) ::SetEvent(run_ended);
   detail::caught_end_signal = 0;
   if (end_set != nullptr) ::ResetEvent(end_set);
+}
+
+void deliver_interrupt_as_key(HANDLE input) {
+  interrupt_keys_to = input;
 }
 
 void keep_console_input(HANDLE input, DWORD found_mode) {

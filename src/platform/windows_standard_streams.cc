@@ -120,6 +120,13 @@ bool WindowsStandardStreams::input_is_terminal() {
   return input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode);
 }
 
+TerminalSize WindowsStandardStreams::output_terminal_size() {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!console_ || !::GetConsoleScreenBufferInfo(output_, &screen)) return {};
+  return {screen.srWindow.Bottom - screen.srWindow.Top + 1,
+          screen.srWindow.Right - screen.srWindow.Left + 1};
+}
+
 void WindowsStandardStreams::write_output(std::string_view bytes) {
   if (output_failed_ || output_ == nullptr || output_ == INVALID_HANDLE_VALUE) return;
   if (console_) {
@@ -164,10 +171,14 @@ void WindowsStandardStreams::write_console(std::string_view bytes) {
       i += end;
       continue;
     }
-    if (rest[0] == '\a' && !sequences_) {
+    if ((rest[0] == '\a' || rest[0] == '\r' || rest[0] == '\n') && !sequences_) {
+      // The console beeps, returns and feeds lines (scrolling at the
+      // bottom) itself; the cursor is then where it left it.
       put_cells(text);
       text.clear();
-      write_wide(L"\a");
+      place_cursor();
+      write_wide(std::wstring(1, static_cast<wchar_t>(rest[0])));
+      take_cursor();
       ++i;
       continue;
     }
@@ -222,6 +233,36 @@ void WindowsStandardStreams::put_cells(const std::wstring& text) {
   column_ = static_cast<SHORT>(std::min<int>(column_ + static_cast<int>(count), width - 1));
 }
 
+void WindowsStandardStreams::take_cursor() {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!::GetConsoleScreenBufferInfo(output_, &screen)) return;
+  row_ = static_cast<SHORT>(screen.dwCursorPosition.Y - screen.srWindow.Top);
+  column_ = static_cast<SHORT>(screen.dwCursorPosition.X - screen.srWindow.Left);
+}
+
+// Blanks in the colours set, from the cursor to the end of its line (K) or
+// of the window (J); the cursor stays.
+void WindowsStandardStreams::erase(bool below) {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!::GetConsoleScreenBufferInfo(output_, &screen)) return;
+  const int width = screen.srWindow.Right - screen.srWindow.Left + 1;
+  const int height = screen.srWindow.Bottom - screen.srWindow.Top + 1;
+  if (column_ >= width || row_ >= height) return;
+  int count = width - column_;
+  if (below) count += (height - row_ - 1) * width;
+  // Rows of the buffer are as wide as the window here: the console's own
+  // buffer may be wider, so each row is filled on its own.
+  for (int done = 0, row = row_, column = column_; done < count; ++row, column = 0) {
+    const int length = width - column;
+    const COORD at{static_cast<SHORT>(screen.srWindow.Left + column),
+                   static_cast<SHORT>(screen.srWindow.Top + row)};
+    DWORD filled = 0;
+    ::FillConsoleOutputCharacterW(output_, L' ', static_cast<DWORD>(length), at, &filled);
+    ::FillConsoleOutputAttribute(output_, attributes_, static_cast<DWORD>(length), at, &filled);
+    done += length;
+  }
+}
+
 void WindowsStandardStreams::place_cursor() {
   CONSOLE_SCREEN_BUFFER_INFO screen;
   if (!::GetConsoleScreenBufferInfo(output_, &screen)) return;
@@ -230,9 +271,10 @@ void WindowsStandardStreams::place_cursor() {
 }
 
 // The sequences the screen uses: the cursor placed (H), the colours (m),
-// the cursor shown and hidden (?25h, ?25l). Others are left out, blinking
-// too: the console's cells cannot blink (their blink bit is a bright
-// background), so blinking text keeps its colours and stays still.
+// erasing to the end of the line (K) and below (J), the cursor shown and
+// hidden (?25h, ?25l). Others are left out (the console never wraps cells
+// written this way, so ?7l and ?7h need nothing), blinking too: the console's cells cannot blink
+// (their blink bit is a bright background), so blinking text keeps its colours and stays still.
 void WindowsStandardStreams::carry_out(std::string_view sequence) {
   if (sequence.size() < 3) return;
   const char final = sequence.back();
@@ -249,6 +291,8 @@ void WindowsStandardStreams::carry_out(std::string_view sequence) {
   if (final == 'H') {
     row_ = static_cast<SHORT>(std::max(1, numbers[0]) - 1);
     column_ = static_cast<SHORT>(std::max(1, numbers.size() > 1 ? numbers[1] : 1) - 1);
+  } else if (final == 'K' || final == 'J') {
+    erase(final == 'J');
   } else if (final == 'm') {
     for (const int number : numbers) {
       if (number == 0) {

@@ -25,6 +25,8 @@ class WindowsStandardStreams final : public StandardStreams {
 
   bool output_is_terminal() override { return console_; }
   bool input_is_terminal() override;
+  // The console's window, which the panel is clipped to.
+  TerminalSize output_terminal_size() override;
   void write_output(std::string_view bytes) override;
 
   // Whether the console took VT processing (false: its cell interface).
@@ -37,7 +39,10 @@ class WindowsStandardStreams final : public StandardStreams {
   // The cell interface: a run of text at the cursor, and one sequence.
   void put_cells(const std::wstring& text);
   void carry_out(std::string_view sequence);
+  void erase(bool below);
+  // The console's cursor from the cell interface's, and back.
   void place_cursor();
+  void take_cursor();
 
   HANDLE output_;
   bool console_ = false;

@@ -208,6 +208,22 @@ TEST_F(WineConsole, TheFinalWaitEndsWithoutAKey) {
   EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
 }
 
+// During the final wait Ctrl-C is a key like any other, as on Linux.
+TEST_F(WineConsole, CtrlCEndsTheFinalWaitLikeAnyKey) {
+  const auto run = successful::runs().front();
+  write_both(run.setup);
+  for (const bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "Windows" : "Linux");
+    auto program = windows ? start_windows(windows_tree()) : start_linux(linux_tree());
+    ASSERT_TRUE(program->read_until(shows("Successful ......"), 20s)) << program->output();
+    program->read_until([](const std::string&) { return false; }, 200ms);
+    program->send("\x03");
+    EXPECT_TRUE(program->wait_for_exit(3s));
+    EXPECT_EQ(program->wait(), 0);
+    EXPECT_TRUE(screen_of(program->output())->cursor_visible());
+  }
+}
+
 // Ctrl-C during the copy ends the run as on Linux: status 128 + 2, the
 // lines copied so far kept, the cursor shown and the terminal as found.
 TEST_F(WineConsole, CtrlCDuringTheCopyEndsTheRunAsOnLinux) {
