@@ -147,7 +147,7 @@ TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
   ASSERT_TRUE(on_linux->read_until(
       [](const std::string& output) { return screen_of(output)->bells() >= 4; }, 20s));
   const auto wanted = screen_of(on_linux->output());
-  on_linux->send("x");
+  EXPECT_TRUE(keys_until_exit(*on_linux, 3s));
   EXPECT_EQ(on_linux->wait(), 0);
 
   auto on_windows = start_windows(windows_tree());
@@ -162,8 +162,7 @@ TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
   EXPECT_TRUE(same_cells(*wanted, *screen_of(on_windows->output())));
   EXPECT_TRUE(on_windows->running()) << "the wait lasts 5 seconds";
 
-  on_windows->send("x");
-  EXPECT_TRUE(on_windows->wait_for_exit(3s)) << "a key ends the wait";
+  EXPECT_TRUE(keys_until_exit(*on_windows, 3s)) << "a key ends the wait";
   EXPECT_EQ(on_windows->wait(), 0);
   EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
   EXPECT_TRUE(same_modes(on_windows->modes(), found));
@@ -215,8 +214,16 @@ TEST_F(WineConsole, CtrlCEndsTheFinalWaitLikeAnyKey) {
   for (const bool windows : {false, true}) {
     SCOPED_TRACE(windows ? "Windows" : "Linux");
     auto program = windows ? start_windows(windows_tree()) : start_linux(linux_tree());
-    ASSERT_TRUE(program->read_until(shows("Successful ......"), 20s)) << program->output();
-    program->read_until([](const std::string&) { return false; }, 200ms);
+    // The wait begins after the four beeps, which Linux shows; Wine's
+    // console keeps them to itself, so there the key comes well after the
+    // completion shows (the wait lasts 5 seconds).
+    if (windows) {
+      ASSERT_TRUE(program->read_until(shows("Successful ......"), 20s)) << program->output();
+      program->read_until([](const std::string&) { return false; }, 1500ms);
+    } else {
+      ASSERT_TRUE(program->read_until(
+          [](const std::string& output) { return screen_of(output)->bells() >= 4; }, 20s));
+    }
     program->send("\x03");
     EXPECT_TRUE(program->wait_for_exit(3s));
     EXPECT_EQ(program->wait(), 0);
