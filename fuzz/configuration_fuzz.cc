@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
+#include "platform/compiler.h"
 #include "run/run.h"
 #include "runtime/console.h"
 #include "runtime/process_end.h"
@@ -30,11 +31,9 @@ namespace {
   std::abort();
 }
 
-#define NOT_COVERED __attribute__((no_sanitize("coverage")))
-
 // CR or CR LF ends a line, but a CR right after an LF in the line; NULs go;
 // the data end at the first 0x1A.
-NOT_COVERED std::vector<std::string> text_lines(const std::string& file) {
+OSPLOTM_NOT_COVERED std::vector<std::string> text_lines(const std::string& file) {
   const std::string data = file.substr(0, file.find('\x1A'));
   std::vector<std::string> lines;
   std::string line;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
+#include "platform/compiler.h"
 #include "runtime/console.h"
 #include "runtime/run_time_error.h"
 
@@ -23,10 +24,8 @@ namespace {
 using osplotm::Console;
 using osplotm::RunTimeError;
 
-// The checking code takes no part in the coverage that guides the fuzzer,
-// and does not slow it down with it.
-#define NOT_COVERED __attribute__((no_sanitize("coverage")))
-
+// The checking code (OSPLOTM_NOT_COVERED) takes no part in the coverage
+// that guides the fuzzer, and does not slow it down with it.
 constexpr int rows = 25;
 constexpr int columns = 80;
 
@@ -47,7 +46,7 @@ struct ScreenRules {
 
   std::uint16_t blank() const { return static_cast<std::uint16_t>(' ' | attribute << 8); }
 
-  NOT_COVERED void line_end() {
+  OSPLOTM_NOT_COVERED void line_end() {
     column = 1;
     if (row < 24) {
       ++row;
@@ -58,7 +57,7 @@ struct ScreenRules {
     for (int at = 23 * columns; at < 24 * columns; ++at) cells[at] = blank();
   }
 
-  NOT_COVERED void text(std::string_view bytes) {
+  OSPLOTM_NOT_COVERED void text(std::string_view bytes) {
     if (column != 1 && static_cast<int>(bytes.size()) > columns + 1 - column) line_end();
     for (const char byte : bytes) {
       if (column == columns + 1) line_end();
@@ -68,14 +67,15 @@ struct ScreenRules {
     }
   }
 
-  NOT_COVERED void clear() {
+  OSPLOTM_NOT_COVERED void clear() {
     cells.fill(blank());
     row = 1;
     column = 1;
   }
 };
 
-NOT_COVERED void compare(const Console& console, const ScreenRules& rules, int step, bool cells) {
+OSPLOTM_NOT_COVERED void compare(const Console& console, const ScreenRules& rules, int step,
+                                 bool cells) {
   if (console.cursor_row() < 1 || console.cursor_row() > rows) fail("cursor row outside", step);
   if (console.cursor_column() < 1 || console.cursor_column() > columns + 1) {
     fail("cursor column outside", step);

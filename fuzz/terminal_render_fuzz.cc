@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
+#include "platform/compiler.h"
 #include "platform/cp437.h"
 #include "runtime/console.h"
 #include "runtime/console_renderer.h"
@@ -33,9 +34,8 @@ using osplotm::Console;
   std::abort();
 }
 
-#define NOT_COVERED __attribute__((no_sanitize("coverage")))
-
-NOT_COVERED void compare(const Console& model, const osplotm::testing::VTermScreen& terminal) {
+OSPLOTM_NOT_COVERED void compare(const Console& model,
+                                 const osplotm::testing::VTermScreen& terminal) {
   for (int row = 1; row <= Console::rows; ++row) {
     for (int column = 1; column <= Console::columns; ++column) {
       const osplotm::Cell& cell = model.cell(row, column);

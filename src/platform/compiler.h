@@ -13,6 +13,14 @@
 #define OSPLOTM_NOINLINE_ALIGNED(n) __attribute__((noinline, aligned(n)))
 #endif
 
+// A function left out of the coverage that guides a fuzzer (Clang's
+// instrumentation); nothing for other compilers.
+#if defined(__clang__)
+#define OSPLOTM_NOT_COVERED __attribute__((no_sanitize("coverage")))
+#else
+#define OSPLOTM_NOT_COVERED
+#endif
+
 namespace osplotm::platform {
 
 // Tells the optimiser that `value` may be read and changed here, so a loop
