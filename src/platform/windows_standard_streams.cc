@@ -98,6 +98,8 @@ WindowsStandardStreams::WindowsStandardStreams() : output_(::GetStdHandle(STD_OU
   if (!::GetConsoleMode(output_, &found_mode_)) return;
   console_ = true;
   ::GetConsoleCursorInfo(output_, &found_cursor_);
+  // A console may tell a size that it refuses to be set to.
+  if (found_cursor_.dwSize < 1 || found_cursor_.dwSize > 100) found_cursor_.dwSize = 25;
   CONSOLE_SCREEN_BUFFER_INFO screen;
   if (::GetConsoleScreenBufferInfo(output_, &screen)) found_attributes_ = screen.wAttributes;
   attributes_ = found_attributes_;
@@ -280,7 +282,7 @@ void WindowsStandardStreams::carry_out(std::string_view sequence) {
   const char final = sequence.back();
   std::string_view list = sequence.substr(2, sequence.size() - 3);
   if (!list.empty() && list[0] == '?') {
-    if (list == "?25h" || list == "?25l") {
+    if (list == "?25") {
       CONSOLE_CURSOR_INFO cursor = found_cursor_;
       cursor.bVisible = final == 'h';
       ::SetConsoleCursorInfo(output_, &cursor);

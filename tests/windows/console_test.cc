@@ -256,5 +256,16 @@ TEST_F(WineConsole, CtrlCDuringTheCopyEndsTheRunAsOnLinux) {
   }
 }
 
+// The console pieces' own tests (console_platform_test.cc), which need a
+// console: on a terminal, Wine gives them one.
+TEST(WineConsolePlatform, TheConsolePiecesPassTheirTestsOnATerminal) {
+  PtyProcess tests({required_environment("OSPLOTM_WINE_RUN"),
+                    required_environment("OSPLOTM_WINDOWS_CONSOLE_TESTS"), "--gtest_brief=1"},
+                   PtyOptions{});
+  const int status = tests.wait(60s);
+  EXPECT_EQ(status, 0) << tests.output();
+  EXPECT_TRUE(screen_shows(tests.output(), "[  PASSED  ]")) << tests.output();
+}
+
 }  // namespace
 }  // namespace osplotm::testing

@@ -1,0 +1,179 @@
+// The Windows platform's console pieces on a real console: the keyboard on
+// the console's input buffer and the standard output's screen. Built for
+// Windows; needs a console, so console_test.cc runs it under Wine on a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/windows_console_keyboard.h"
+#include "platform/windows_standard_streams.h"
+
+namespace osplotm::platform {
+namespace {
+
+HANDLE console_input() {
+  return ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+INPUT_RECORD key(WORD virtual_key, wchar_t c, bool down, DWORD control = 0) {
+  INPUT_RECORD event{};
+  event.EventType = KEY_EVENT;
+  event.Event.KeyEvent.bKeyDown = down;
+  event.Event.KeyEvent.wRepeatCount = 1;
+  event.Event.KeyEvent.wVirtualKeyCode = virtual_key;
+  event.Event.KeyEvent.uChar.UnicodeChar = c;
+  event.Event.KeyEvent.dwControlKeyState = control;
+  return event;
+}
+
+INPUT_RECORD focus() {
+  INPUT_RECORD event{};
+  event.EventType = FOCUS_EVENT;
+  event.Event.FocusEvent.bSetFocus = TRUE;
+  return event;
+}
+
+void type(HANDLE input, const std::vector<INPUT_RECORD>& events) {
+  DWORD written = 0;
+  ASSERT_TRUE(
+      ::WriteConsoleInputW(input, events.data(), static_cast<DWORD>(events.size()), &written));
+  ASSERT_EQ(written, events.size());
+}
+
+std::vector<INPUT_RECORD> waiting_events(HANDLE input) {
+  DWORD count = 0;
+  ::GetNumberOfConsoleInputEvents(input, &count);
+  std::vector<INPUT_RECORD> events(count);
+  DWORD got = 0;
+  if (count > 0) ::PeekConsoleInputW(input, events.data(), count, &got);
+  events.resize(got);
+  return events;
+}
+
+class ConsoleKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(input_, INVALID_HANDLE_VALUE) << "no console: run on a terminal";
+    ::FlushConsoleInputBuffer(input_);
+  }
+  void TearDown() override {
+    ::FlushConsoleInputBuffer(input_);
+    ::CloseHandle(input_);
+  }
+  HANDLE input_ = console_input();
+};
+
+// Key-downs count, Shift alone among them; key-ups and focus events do not.
+TEST_F(ConsoleKeys, KeyDownsInTheBufferAreTheKeysWaiting) {
+  ConsoleKeyboard keyboard;
+  ASSERT_TRUE(keyboard.present());
+  EXPECT_EQ(keyboard.waiting(), 0);
+  EXPECT_FALSE(keyboard.wait_for_more_than(0, 100));
+  type(input_, {focus(), key('A', L'a', true), key('A', L'a', false), key(VK_SHIFT, 0, true),
+                key(VK_SHIFT, 0, false), focus(), key('B', L'b', true)});
+  EXPECT_EQ(keyboard.waiting(), 3);
+  EXPECT_TRUE(keyboard.wait_for_more_than(2, 1000));
+  EXPECT_FALSE(keyboard.wait_for_more_than(3, 100));
+  EXPECT_EQ(keyboard.waiting(), 3) << "counting reads no key";
+
+  keyboard.read_key();
+  EXPECT_EQ(keyboard.waiting(), 2) << "one key taken";
+  keyboard.discard_waiting();
+  EXPECT_EQ(keyboard.waiting(), 0);
+  EXPECT_TRUE(waiting_events(input_).empty());
+}
+
+// While the interrupt is a key, the console leaves Ctrl-C in the buffer;
+// afterwards Ctrl-C and Ctrl-Z (the end of file) are taken out, the rest
+// left in order.
+TEST_F(ConsoleKeys, CtrlCIsAKeyWhileAskedAndTheEndKeysAreDroppedAfter) {
+  DWORD found = 0;
+  ASSERT_TRUE(::GetConsoleMode(input_, &found));
+  {
+    ConsoleKeyboard keyboard;
+    DWORD mode = 0;
+    ::GetConsoleMode(input_, &mode);
+    EXPECT_EQ(mode & (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT), 0u);
+    EXPECT_NE(mode & ENABLE_PROCESSED_INPUT, 0u);
+    keyboard.take_interrupt_as_key(true);
+    ::GetConsoleMode(input_, &mode);
+    EXPECT_EQ(mode & ENABLE_PROCESSED_INPUT, 0u);
+
+    type(input_, {key('X', L'x', true), key('C', 0x03, true, LEFT_CTRL_PRESSED),
+                  key('C', 0x03, false, LEFT_CTRL_PRESSED), key('Z', 0x1A, true, LEFT_CTRL_PRESSED),
+                  key('Y', L'y', true)});
+    keyboard.drop_end_of_input_keys();
+    const std::vector<INPUT_RECORD> left = waiting_events(input_);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].Event.KeyEvent.uChar.UnicodeChar, L'x');
+    EXPECT_EQ(left[1].Event.KeyEvent.uChar.UnicodeChar, L'y');
+    keyboard.take_interrupt_as_key(false);
+    ::GetConsoleMode(input_, &mode);
+    EXPECT_NE(mode & ENABLE_PROCESSED_INPUT, 0u);
+  }
+  DWORD after = 0;
+  ::GetConsoleMode(input_, &after);
+  EXPECT_EQ(after, found) << "the keyboard's end puts the mode back";
+  EXPECT_EQ(waiting_events(input_).size(), 2u) << "the keys left stay for whatever reads next";
+}
+
+CHAR_INFO cell_at(HANDLE output, int row, int column) {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  ::GetConsoleScreenBufferInfo(output, &screen);
+  CHAR_INFO cell{};
+  SMALL_RECT area{static_cast<SHORT>(screen.srWindow.Left + column - 1),
+                  static_cast<SHORT>(screen.srWindow.Top + row - 1),
+                  static_cast<SHORT>(screen.srWindow.Left + column - 1),
+                  static_cast<SHORT>(screen.srWindow.Top + row - 1)};
+  ::ReadConsoleOutputW(output, &cell, COORD{1, 1}, COORD{0, 0}, &area);
+  return cell;
+}
+
+// The screen's sequences and UTF-8 text become the console's cells, by VT
+// processing or through the cell interface; the console's mode comes back.
+TEST(ConsoleScreen, SequencesAndTextBecomeTheConsolesCells) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD found = 0;
+  ASSERT_TRUE(::GetConsoleMode(output, &found)) << "no console: run on a terminal";
+  {
+    WindowsStandardStreams streams;
+    ASSERT_TRUE(streams.output_is_terminal());
+    const TerminalSize size = streams.output_terminal_size();
+    EXPECT_GT(size.rows, 0);
+    EXPECT_GT(size.columns, 0);
+    // Hidden cursor; bright blue on blue box corners, "hi" in yellow on
+    // red, then the rest of the row erased in light grey on black.
+    streams.write_output("\x1b[?25l\x1b[3;5H\x1b[0;94;44m\xE2\x95\x94\xE2\x95\x90");
+    streams.write_output("\x1b[0;93;41mhi\x1b[0;37;40m\x1b[K\x1b[5;1H");
+    const wchar_t corner = cell_at(output, 3, 5).Char.UnicodeChar;
+    EXPECT_EQ(corner, L'\u2554');
+    EXPECT_EQ(cell_at(output, 3, 6).Char.UnicodeChar, L'\u2550');
+    EXPECT_EQ(cell_at(output, 3, 5).Attributes & 0xFF, 0x19);
+    EXPECT_EQ(cell_at(output, 3, 7).Char.UnicodeChar, L'h');
+    EXPECT_EQ(cell_at(output, 3, 8).Attributes & 0xFF, 0x4E);
+    EXPECT_EQ(cell_at(output, 3, 9).Char.UnicodeChar, L' ');
+    EXPECT_EQ(cell_at(output, 3, 9).Attributes & 0xFF, 0x07);
+    CONSOLE_CURSOR_INFO cursor{};
+    ::GetConsoleCursorInfo(output, &cursor);
+    EXPECT_FALSE(cursor.bVisible);
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    ::GetConsoleScreenBufferInfo(output, &screen);
+    EXPECT_EQ(screen.dwCursorPosition.Y - screen.srWindow.Top, 4)
+        << "cursor " << screen.dwCursorPosition.Y << " window " << screen.srWindow.Top << ".."
+        << screen.srWindow.Bottom << " buffer " << screen.dwSize.Y;
+    EXPECT_EQ(screen.dwCursorPosition.X - screen.srWindow.Left, 0);
+    streams.write_output("\x1b[?25h\x1b[0m");
+    ::GetConsoleCursorInfo(output, &cursor);
+    EXPECT_TRUE(cursor.bVisible);
+  }
+  DWORD after = 0;
+  ::GetConsoleMode(output, &after);
+  EXPECT_EQ(after, found);
+}
+
+}  // namespace
+}  // namespace osplotm::platform
