@@ -160,6 +160,7 @@ TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
       },
       2s);
   EXPECT_TRUE(same_cells(*wanted, *screen_of(on_windows->output())));
+  EXPECT_FALSE(screen_of(on_windows->output())->cursor_visible());
   EXPECT_TRUE(on_windows->running()) << "the wait lasts 5 seconds";
 
   EXPECT_TRUE(keys_until_exit(*on_windows, 3s)) << "a key ends the wait";
