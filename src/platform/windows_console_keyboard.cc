@@ -9,9 +9,9 @@
 namespace osplotm::platform {
 namespace {
 
-// While events that are no keys stay behind a key in the buffer, the input
-// handle stays signalled: arrivals are looked for by counting, this often.
-constexpr DWORD count_interval_ms = 5;
+// The longest wait with the waiting events taken out of the buffer: they
+// are put back, in order, at least this often.
+constexpr std::int64_t held_out_ms = 50;
 
 bool is_key_down(const INPUT_RECORD& event) {
   return event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown;
@@ -25,6 +25,25 @@ std::vector<INPUT_RECORD> peek_all(HANDLE input) {
   if (!::PeekConsoleInputW(input, events.data(), count, &got)) return {};
   events.resize(got);
   return events;
+}
+
+// Every event in the buffer, taken out.
+std::vector<INPUT_RECORD> take_all(HANDLE input) {
+  std::vector<INPUT_RECORD> events = peek_all(input);
+  DWORD got = 0;
+  if (events.empty() ||
+      !::ReadConsoleInputW(input, events.data(), static_cast<DWORD>(events.size()), &got)) {
+    return {};
+  }
+  events.resize(got);
+  return events;
+}
+
+void put_back(HANDLE input, const std::vector<INPUT_RECORD>& events) {
+  DWORD written = 0;
+  if (!events.empty()) {
+    ::WriteConsoleInputW(input, events.data(), static_cast<DWORD>(events.size()), &written);
+  }
 }
 
 std::int64_t now_ms() {
@@ -83,9 +102,9 @@ bool ConsoleKeyboard::wait_for_input(DWORD milliseconds) {
 }
 
 // The console takes what is typed into its buffer while the program waits
-// on the input handle, so the wait is on the handle itself; when events
-// that are no keys sit behind a key it stays signalled, and the wait counts
-// at short intervals instead.
+// on the input handle (Wine's, on a terminal, only then), so the wait is on
+// the handle itself. Keys that wait already keep it signalled: for the
+// wait they are taken out of the buffer, and put back in their order.
 bool ConsoleKeyboard::wait_for_more_than(int count, int milliseconds) {
   if (waiting() > count) return true;
   if (input_ == INVALID_HANDLE_VALUE) {
@@ -99,8 +118,13 @@ bool ConsoleKeyboard::wait_for_more_than(int count, int milliseconds) {
     if (peek_all(input_).empty()) {
       wait_for_input(static_cast<DWORD>(left));
     } else {
-      ::WaitForSingleObject(end_event(),
-                            static_cast<DWORD>(std::min<std::int64_t>(left, count_interval_ms)));
+      // The keys waiting keep the handle signalled, so they are taken out
+      // for a short wait and put back in front of what came meanwhile.
+      std::vector<INPUT_RECORD> held = take_all(input_);
+      wait_for_input(static_cast<DWORD>(std::min(left, held_out_ms)));
+      const std::vector<INPUT_RECORD> arrived = take_all(input_);
+      held.insert(held.end(), arrived.begin(), arrived.end());
+      put_back(input_, held);
     }
     if (waiting() > count) return true;
   }
@@ -119,20 +143,13 @@ void ConsoleKeyboard::take_interrupt_as_key(bool on) {
 
 void ConsoleKeyboard::drop_end_of_input_keys() {
   if (input_ == INVALID_HANDLE_VALUE) return;
-  std::vector<INPUT_RECORD> events = peek_all(input_);
-  if (events.empty()) return;
-  DWORD got = 0;
-  if (!::ReadConsoleInputW(input_, events.data(), static_cast<DWORD>(events.size()), &got)) return;
-  events.resize(got);
+  std::vector<INPUT_RECORD> events = take_all(input_);
   std::erase_if(events, [](const INPUT_RECORD& event) {
     if (event.EventType != KEY_EVENT) return false;
     const wchar_t c = event.Event.KeyEvent.uChar.UnicodeChar;
     return c == 0x03 || c == 0x1A;
   });
-  DWORD written = 0;
-  if (!events.empty()) {
-    ::WriteConsoleInputW(input_, events.data(), static_cast<DWORD>(events.size()), &written);
-  }
+  put_back(input_, events);
 }
 
 void ConsoleKeyboard::read_key() {

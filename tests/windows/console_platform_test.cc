@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/windows_console_keyboard.h"
@@ -85,6 +86,25 @@ TEST_F(ConsoleKeys, KeyDownsInTheBufferAreTheKeysWaiting) {
   keyboard.discard_waiting();
   EXPECT_EQ(keyboard.waiting(), 0);
   EXPECT_TRUE(waiting_events(input_).empty());
+}
+
+// A key typed during the wait ends it although keys wait already (they
+// keep the input handle signalled), and every key stays, in its order.
+TEST_F(ConsoleKeys, AKeyTypedWhileKeysWaitEndsTheWaitAndAllStayInOrder) {
+  ConsoleKeyboard keyboard;
+  type(input_, {key('A', L'a', true), key('A', L'a', false)});
+  ASSERT_EQ(keyboard.waiting(), 1);
+  std::thread typist([this] {
+    ::Sleep(300);
+    type(input_, {key('B', L'b', true)});
+  });
+  EXPECT_TRUE(keyboard.wait_for_more_than(1, 5000));
+  typist.join();
+  std::vector<INPUT_RECORD> left = waiting_events(input_);
+  std::erase_if(left, [](const INPUT_RECORD& event) { return !event.Event.KeyEvent.bKeyDown; });
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].Event.KeyEvent.uChar.UnicodeChar, L'a');
+  EXPECT_EQ(left[1].Event.KeyEvent.uChar.UnicodeChar, L'b');
 }
 
 // While the interrupt is a key, the console leaves Ctrl-C in the buffer;
