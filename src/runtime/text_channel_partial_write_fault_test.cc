@@ -3,7 +3,9 @@
 // the file is not written a second time when the channel is closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <span>
 #include <string>
 
 #include "platform/file_system.h"
@@ -16,8 +18,8 @@ namespace {
 
 using testing::error_of;
 
-// The host's file system, but for one write that passes on only its first
-// `fail_next_after` bytes and then fails with EIO.
+// The host's file system, but for one write (plain or gathered) that passes
+// on only its first `fail_next_after` bytes and then fails with EIO.
 class PartialWrite final : public platform::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
@@ -26,6 +28,16 @@ class PartialWrite final : public platform::ForwardingFileSystem {
                             std::size_t& taken) override {
     if (fail_next_after == 0) return inner().write(handle, bytes, count, taken);
     const platform::HostError failure = inner().write(handle, bytes, fail_next_after, taken);
+    fail_next_after = 0;
+    return failure != 0 ? failure : EIO;
+  }
+  platform::HostError write_gathered(int handle, std::span<const char> first,
+                                     std::span<const char> second, std::size_t& taken) override {
+    if (fail_next_after == 0) return inner().write_gathered(handle, first, second, taken);
+    const std::size_t from_first = std::min(first.size(), fail_next_after);
+    const std::size_t from_second = std::min(second.size(), fail_next_after - from_first);
+    const platform::HostError failure =
+        inner().write_gathered(handle, first.first(from_first), second.first(from_second), taken);
     fail_next_after = 0;
     return failure != 0 ? failure : EIO;
   }
