@@ -65,6 +65,28 @@ TEST_F(PartialWrites, WhatReachedTheFileIsNotWrittenTwice) {
   EXPECT_TRUE(written == first + "\r\n");
 }
 
+// A long line goes out with the full buffer in one gathered write. When the
+// host takes part of it and fails, the waiting bytes that did not reach the
+// file still wait and go out at the close; of the line nothing more is
+// written, whether the host stopped inside the buffer or inside the line.
+TEST_F(PartialWrites, AGatheredWriteTakenInPart) {
+  const std::string waiting(510, 'a');
+  const std::string line(3000, 'b');
+  for (const std::size_t reached : {std::size_t{100}, std::size_t{511}, std::size_t{512},
+                                    std::size_t{513}, std::size_t{2000}}) {
+    open_output("OUT.TXT", 2);
+    write_line(2, waiting);  // the buffer is full: 512 bytes wait
+    partial.fail_next_after = reached;
+    EXPECT_EQ(error_of([&] { write_line(2, line); }), error::device_io_error) << reached;
+    ASSERT_TRUE(channel_is_open(2));
+    close(2);
+    const std::string written = dir.read("OUT.TXT");
+    const std::string block = waiting + "\r\n";
+    const std::string expected = reached < 512 ? block : block + line.substr(0, reached - 512);
+    EXPECT_TRUE(written == expected) << reached << ": " << written.size() << " bytes";
+  }
+}
+
 TEST_F(PartialWrites, AtTheEndOfTheRunToo) {
   open_output("OUT.TXT", 2);
   write_line(2, std::string(510, 'a'));
