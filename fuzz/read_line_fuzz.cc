@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (files.open_handles() != 0) fail("a handle was left open");
 
   // The same file scanned for a code in place.
-  static const char* const codes[] = {"@CLS@", "x", "\n\r", "@PAUSE@"};
+  static const char* const codes[] = {"@CLS@", "x", "\n\r", "\nx@"};
   const std::string_view code = codes[steering >> 6];
   osplotm::platform::set_file_system(&files);
   std::size_t scanned = 0;

@@ -183,9 +183,9 @@ HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::
 
 HostError PosixFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
                                          std::size_t& got) {
+  ReadAhead* const ahead = handle == last_reader ? last_read_ahead : read_ahead_of(handle);
   got = 0;
   bytes = nullptr;
-  ReadAhead* const ahead = read_ahead_of(handle);
   if (ahead == nullptr) return EBADF;
   if (const HostError failure = fill_when_empty(handle, *ahead)) return failure;
   got = std::min(count, ahead->end - ahead->begin);

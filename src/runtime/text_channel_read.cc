@@ -9,13 +9,10 @@
 #include <new>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
 #include "runtime/channel_table.h"
+#include "runtime/line_stops.h"
 #include "runtime/text_channel.h"
 
 namespace osplotm {
@@ -73,52 +70,6 @@ void put_back(TextChannel& channel) {
   --channel.read_pos;
 }
 
-// Whether a byte stops a scan: CR, NUL and 0x1A always; LF when the scan
-// collects the line (the counting scan passes over LFs, which stay in the
-// line, and looks back at the last one when it meets a CR).
-template <bool lf_stops>
-bool stops(char c) {
-  return c == cr || c == nul || c == end_of_text || (lf_stops && c == lf);
-}
-
-// The first byte from `from` on that stops the scan, or `to`. Sixteen bytes
-// at a time where the processor compares them at once, then eight: the bytes
-// that stop it are all below 0x20, and a word with no byte below 0x20 is
-// passed over whole.
-template <bool lf_stops>
-const char* skip_to_stop(const char* from, const char* to) {
-#if defined(__SSE2__)
-  const __m128i crs = _mm_set1_epi8(cr);
-  const __m128i lfs = _mm_set1_epi8(lf_stops ? lf : cr);
-  const __m128i nuls = _mm_setzero_si128();
-  const __m128i ends = _mm_set1_epi8(end_of_text);
-  while (to - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    __m128i met =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, crs),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, nuls), _mm_cmpeq_epi8(bytes, ends)));
-    if constexpr (lf_stops) met = _mm_or_si128(met, _mm_cmpeq_epi8(bytes, lfs));
-    const int mask = _mm_movemask_epi8(met);
-    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
-    from += 16;
-  }
-#endif
-  constexpr std::uint64_t below_0x20 = 0x2020202020202020u;
-  constexpr std::uint64_t high_bits = 0x8080808080808080u;
-  while (to - from >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, from, sizeof word);
-    if (((word - below_0x20) & ~word & high_bits) != 0) {
-      for (int i = 0; i < 8; ++i) {
-        if (stops<lf_stops>(from[i])) return from + i;
-      }
-    }
-    from += 8;
-  }
-  while (from != to && !stops<lf_stops>(*from)) ++from;
-  return from;
-}
-
 // Takes the plain and NUL bytes that follow the one just taken in the
 // block, appending the plain ones to the line and dropping the NULs.
 void take_run(TextChannel& channel, Text& line) {
@@ -127,7 +78,7 @@ void take_run(TextChannel& channel, Text& line) {
   const char* start = block + channel.read_pos - 1;
   const char* end = start;
   for (;;) {
-    end = skip_to_stop<true>(end, fill);
+    end = find_line_stop(end, fill, line.size());
     line.append(start, static_cast<std::size_t>(end - start));
     while (end < fill && *end == nul) ++end;
     if (end == fill || !is_plain(*end)) break;
@@ -168,15 +119,35 @@ std::size_t last_line_length = 0;
 // The longest code the counting scan looks for in place.
 constexpr std::size_t longest_scanned_code = 16;
 
+// Whether the counting scan can look for the code in place: a code that
+// holds a CR, a NUL or a 0x1A is left to the full rules (a line holds no
+// NUL, and a CR only after an LF).
+bool scanned_in_place(std::string_view code) {
+  return !code.empty() && code.size() <= longest_scanned_code &&
+         code.find_first_of(std::string_view("\r\0\x1A", 3)) == std::string_view::npos;
+}
+
 // What the counting scan keeps of a line as it passes over its bytes in the
-// blocks: how many there are, the last few (a code may begin in one block
-// and end in the next), whether the code was met, and whether the last byte
-// was an LF.
+// blocks: how many there are, whether the code was met, whether the last
+// byte was an LF, and the last few bytes, for a code that begins in one
+// block and ends in the next.
 class LineScan {
  public:
   explicit LineScan(std::string_view code) : code_(code) {}
 
-  // Bytes that belong to the line, in order.
+  // The code's first byte stands at `at` in a block that ends at `end`: a
+  // code that lies wholly in the block is compared here (it holds no byte
+  // that stops the scan, so it cannot match across one); one that runs past
+  // the block's end is met when the next bytes are taken.
+  void mark_at(const char* at, const char* end) {
+    if (!found_ && end - at >= static_cast<std::ptrdiff_t>(code_.size()) &&
+        std::memcmp(at, code_.data(), code_.size()) == 0) {
+      found_ = true;
+    }
+  }
+
+  // Bytes that belong to the line, in order, every code's first byte among
+  // them already given to mark_at.
   void take(const char* from, const char* to) {
     const auto count = static_cast<std::size_t>(to - from);
     if (count == 0) return;
@@ -184,7 +155,7 @@ class LineScan {
     after_lf_ = to[-1] == lf;
     if (found_) return;
     const std::size_t keep = code_.size() - 1;
-    if (tail_size_ > 0) {
+    if (tail_size_ > 0 && std::memchr(tail_, code_[0], tail_size_) != nullptr) {
       // A code that begins in the tail ends within the first `keep` bytes.
       char joined[2 * longest_scanned_code];
       const std::size_t head = std::min(count, keep);
@@ -194,10 +165,6 @@ class LineScan {
         found_ = true;
         return;
       }
-    }
-    if (std::string_view(from, count).find(code_) != std::string_view::npos) {
-      found_ = true;
-      return;
     }
     if (count >= keep) {
       std::memcpy(tail_, to - keep, keep);
@@ -266,9 +233,7 @@ Text read_line(int channel_number, const Where& where) {
 }
 
 bool read_line_contains(int channel_number, std::string_view code, const Where& where) {
-  if (code.empty() || code.size() > longest_scanned_code) {
-    return contains(read_line(channel_number, where), code);
-  }
+  if (!scanned_in_place(code)) return contains(read_line(channel_number, where), code);
   TextChannel& channel = input_channel(channel_number, error::input_past_end, where);
   if (take_byte(channel, where) == no_byte) raise_error(error::input_past_end, where);
   put_back(channel);
@@ -285,7 +250,11 @@ bool read_line_contains(int channel_number, std::string_view code, const Where& 
     const char* const block = channel.block;
     const char* const from = block + channel.read_pos;
     const char* const to = block + channel.buffer_fill;
-    const char* const stop = skip_to_stop<false>(from, to);
+    const char* stop = find_line_stop_or_mark(from, to, scan.length(), code[0]);
+    while (stop != to && *stop == code[0]) {
+      scan.mark_at(stop, to);
+      stop = find_line_stop_or_mark(stop + 1, to, scan.length() + (stop + 1 - from), code[0]);
+    }
     scan.take(from, stop);
     channel.read_pos = static_cast<std::uint16_t>(stop - block);
     if (stop == to) continue;
