@@ -99,6 +99,21 @@ int open_flags(OpenMode mode) {
   return O_RDONLY;
 }
 
+// A read in place that must read the next block ahead first, or finds no
+// read-ahead for the handle.
+__attribute__((noinline)) HostError read_block_in_place(int handle, std::size_t count,
+                                                        const char*& bytes, std::size_t& got) {
+  got = 0;
+  bytes = nullptr;
+  ReadAhead* const ahead = read_ahead_of(handle);
+  if (ahead == nullptr) return EBADF;
+  if (const HostError failure = fill_when_empty(handle, *ahead)) return failure;
+  got = std::min(count, ahead->end - ahead->begin);
+  bytes = ahead->block.get() + ahead->begin;
+  ahead->begin += got;
+  return 0;
+}
+
 }  // namespace
 
 HostError PosixFileSystem::working_directory(std::string& path) {
@@ -184,10 +199,8 @@ HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::
 HostError PosixFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
                                          std::size_t& got) {
   ReadAhead* const ahead = handle == last_reader ? last_read_ahead : read_ahead_of(handle);
-  got = 0;
-  bytes = nullptr;
-  if (ahead == nullptr) return EBADF;
-  if (const HostError failure = fill_when_empty(handle, *ahead)) return failure;
+  if (ahead == nullptr || ahead->begin == ahead->end)
+    return read_block_in_place(handle, count, bytes, got);
   got = std::min(count, ahead->end - ahead->begin);
   bytes = ahead->block.get() + ahead->begin;
   ahead->begin += got;

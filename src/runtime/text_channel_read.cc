@@ -25,10 +25,6 @@ constexpr char nul = '\x00';
 constexpr char end_of_text = '\x1A';
 constexpr int no_byte = -1;
 
-bool is_plain(char c) {
-  return c != cr && c != lf && c != nul && c != end_of_text;
-}
-
 TextChannel& input_channel(int number, int error_for_writers, const Where& where) {
   TextChannel* channel = find_channel(number);
   if (channel == nullptr) raise_error(error::bad_file_name_or_number, where);
@@ -70,43 +66,46 @@ void put_back(TextChannel& channel) {
   --channel.read_pos;
 }
 
-// Takes the plain and NUL bytes that follow the one just taken in the
-// block, appending the plain ones to the line and dropping the NULs.
-void take_run(TextChannel& channel, Text& line) {
-  const char* const block = channel.block;
-  const char* const fill = block + channel.buffer_fill;
-  const char* start = block + channel.read_pos - 1;
-  const char* end = start;
-  for (;;) {
-    end = find_line_stop(end, fill, line.size());
-    line.append(start, static_cast<std::size_t>(end - start));
-    while (end < fill && *end == nul) ++end;
-    if (end == fill || !is_plain(*end)) break;
-    start = end;
-  }
-  channel.read_pos = static_cast<std::uint16_t>(end - block);
-}
-
 // Takes the rest of a line by the text-file rules into `line`, which holds
 // the line's bytes so far, or the last of them with `earlier` more before
-// those; `after_lf` says whether the byte before was an LF.
+// those; `after_lf` says whether the byte before was an LF. A block at a
+// time: its plain bytes up to the next byte the rules act on are appended
+// at once.
 void collect_line(TextChannel& channel, Text& line, std::size_t earlier, bool after_lf,
                   const Where& where) {
-  for (int byte = take_byte(channel, where); byte != no_byte; byte = take_byte(channel, where)) {
-    const char c = static_cast<char>(byte);
+  const auto check_length = [&] {
+    if (earlier + line.size() > max_text_length - 1) {
+      raise_error(error::illegal_function_call, where);
+    }
+  };
+  for (;;) {
+    if (channel.data_ended) return;
+    if (channel.read_pos == channel.buffer_fill && !take_block(channel, where)) return;
+    const char* const block = channel.block;
+    const char* const from = block + channel.read_pos;
+    const char* const stop = find_line_stop(from, block + channel.buffer_fill, line.size());
+    channel.read_pos = static_cast<std::uint16_t>(stop - block);
+    if (stop != from) {
+      line.append(from, static_cast<std::size_t>(stop - from));
+      after_lf = false;
+      check_length();
+    }
+    if (channel.read_pos == channel.buffer_fill) continue;
+    const char c = *stop;
+    if (c == end_of_text) {
+      channel.data_ended = true;  // never taken: the data end here
+      return;
+    }
+    ++channel.read_pos;
     if (c == cr && !after_lf) {
       const int next = take_byte(channel, where);
       if (next != no_byte && static_cast<char>(next) != lf) put_back(channel);
       return;
     }
-    if (c == cr || c == lf) {
-      line += c;
-    } else {
-      take_run(channel, line);
-    }
     after_lf = c == lf;
-    if (earlier + line.size() > max_text_length - 1) {
-      raise_error(error::illegal_function_call, where);
+    if (c != nul) {  // an LF, or a CR right after one; a NUL is dropped
+      line += c;
+      check_length();
     }
   }
 }
