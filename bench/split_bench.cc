@@ -9,11 +9,11 @@
 #include "panel/chart.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "runtime/console_output.h"
 #include "runtime/text_channel.h"
 #include "split/splitter.h"
+#include "state/program_state.h"
 
 namespace osplotm::bench {
 namespace {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "memory_file_system.h"
-#include "run/program_state.h"
 #include "run/run.h"
 #include "runtime/console.h"
 #include "runtime/process_end.h"
 #include "runtime/run_time_error.h"
 #include "runtime/text_channel.h"
+#include "state/program_state.h"
 
 namespace {
 

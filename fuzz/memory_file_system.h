@@ -42,10 +42,23 @@ class MemoryFileSystem : public platform::FileSystem {
   // The working directory cannot be learned (it was removed, say).
   void lose_working_directory() { working_directory_lost_ = true; }
 
-  platform::HostError working_directory(std::string& path) override {
+  char current_drive() override { return 'C'; }
+  bool drive_exists(char drive) override { return drive == 'C'; }
+  platform::HostError current_directory(char, platform::HostDirectory& directory) override {
     if (working_directory_lost_) return ENOENT;
-    path = working_directory_;
+    directory.path = working_directory_;
+    directory.names.clear();
+    for (std::size_t start = 1; start < working_directory_.size();) {
+      const std::size_t slash =
+          std::min(working_directory_.find('/', start), working_directory_.size());
+      directory.names.push_back(working_directory_.substr(start, slash - start));
+      start = slash + 1;
+    }
     return 0;
+  }
+  std::string root_path(char) override { return "/"; }
+  std::string entry_path(const std::string& directory, std::string_view name) override {
+    return (directory == "/" ? directory : directory + "/") + std::string(name);
   }
 
   platform::HostError list_directory(const std::string& directory,

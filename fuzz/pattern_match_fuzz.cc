@@ -4,8 +4,10 @@
 // - matches_pattern agrees with the find-first rules, worked out here
 //   character by character, for the pattern against every DOS name;
 // - find_first gives the first ordinary file, in byte order of the names,
-//   whose upper-cased name is a DOS name that the pattern matches, or "";
-// - remove_file removes exactly the files find_first could give, and raises
+//   whose upper-cased name is a DOS name that the pattern matches, or ""; a
+//   name without wildcards gives the one host file it means (the name as
+//   written, else its first case variant) if that is an ordinary file;
+// - remove_file removes exactly the files the search could give, and raises
 //   53 when there is none.
 #include <algorithm>
 #include <cstddef>
@@ -83,10 +85,34 @@ struct Directory {
   std::set<std::string> subdirectories;
 };
 
-// What the search may give: ordinary files, not hidden, whose upper-cased
-// names are DOS names that the pattern matches; in byte order.
+// The host name that a name without wildcards means: the name as written
+// (without a last "."), else the first in byte order that upper-cases to it;
+// a file or a subdirectory; "" for none.
+std::string meant_name(const Directory& directory, std::string_view name) {
+  if (name.ends_with('.')) name.remove_suffix(1);
+  std::set<std::string> all = directory.files;
+  all.insert(directory.subdirectories.begin(), directory.subdirectories.end());
+  if (all.contains(std::string(name))) return std::string(name);
+  for (const std::string& host_name : all) {
+    if (osplotm::upper_case(host_name) == name) return host_name;
+  }
+  return "";
+}
+
+// What the search may give: for a name without wildcards, the one file the
+// name means when it is an ordinary file; for a pattern, ordinary files, not
+// hidden, whose upper-cased names are DOS names that the pattern matches; in
+// byte order.
 std::vector<std::string> expected_matches(const Directory& directory, std::string_view pattern) {
   std::vector<std::string> matches;
+  if (pattern.find_first_of("*?") == std::string_view::npos) {
+    const std::string meant = meant_name(directory, pattern);
+    if (!meant.empty() && directory.files.contains(meant) && meant.front() != '.' &&
+        is_a_dos_name(osplotm::upper_case(meant))) {
+      matches.push_back(meant);
+    }
+    return matches;
+  }
   for (const std::string& name : directory.files) {
     const std::string upper = osplotm::upper_case(name);
     if (name.front() != '.' && is_a_dos_name(upper) && find_first_rules_match(pattern, upper)) {

@@ -4,7 +4,8 @@
 // then the renderer's sequences go to a real terminal emulator (libvterm),
 // and every cell must show the model's glyph, colours and blink, with the
 // cursor where the model has it, shown or hidden as it says. At the end the
-// last bytes show the cursor and reset the colours.
+// cursor is on the fresh line below everything shown, and the last bytes
+// show the cursor and reset the colours.
 //
 // The input is a list of operations: a byte choosing the operation, then its
 // arguments.
@@ -110,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   renderer.render_end(model, out);
   terminal.feed(out);
   if (!terminal.cursor_visible()) fail("the cursor hidden at the end", 0, 0);
+  const int fresh_row = std::min(osplotm::ConsoleRenderer::fresh_line_row(model), Console::rows);
+  if (terminal.cursor_row() != fresh_row || terminal.cursor_column() != 1) {
+    fail("the cursor not on the fresh line at the end", terminal.cursor_row(),
+         terminal.cursor_column());
+  }
   if (!std::string_view(out).ends_with("\x1b[0m")) fail("the colours not reset at the end", 0, 0);
   return 0;
 }

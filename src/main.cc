@@ -2,6 +2,6 @@
 // screen while it shows the status panel.
 #include "run/run.h"
 
-int main() {
-  return osplotm::run_program();
+int main(int argc, char** argv) {
+  return osplotm::run_command_line(argc, argv);
 }

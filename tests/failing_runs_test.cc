@@ -126,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"OSPLOTM.CFG", ""}, {"OSPLOTM.ERR", separator + "older\r\n" + separator}},
                    1,
                    "Could not find config file (OSPLOTM.CFG)."},
+        // The empty OSPLOTM.CFG goes; the configuration beside it, spelled
+        // in small letters, stays byte for byte.
+        FailingRun{"EmptyConfigurationBesideOneInSmallLetters",
+                   {{"OSPLOTM.CFG", ""}, {"osplotm.cfg", "SRC.BBS\r\nOUT\r\n"}},
+                   1,
+                   "Could not find config file (OSPLOTM.CFG)."},
         FailingRun{"NoConfigurationEmptyLog",
                    {{"OSPLOTM.ERR", ""}},
                    1,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scratch_dir.h"
 
@@ -21,11 +22,16 @@ struct ProgramRun {
   std::string errors;  // everything written to standard error
 };
 
-inline ProgramRun run_without_terminal(const std::filesystem::path& directory) {
+// The program runs with `arguments` after its name (none by default).
+inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
+                                       const std::vector<std::string>& arguments = {}) {
   const std::filesystem::path output_path =
       directory.parent_path() / (directory.filename().string() + ".stdout");
   const std::filesystem::path errors_path =
       directory.parent_path() / (directory.filename().string() + ".stderr");
+  std::vector<char*> argv{const_cast<char*>(OSPLOTM_BINARY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -37,7 +43,7 @@ inline ProgramRun run_without_terminal(const std::filesystem::path& directory) {
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(errors, STDERR_FILENO);
-    ::execl(OSPLOTM_BINARY, OSPLOTM_BINARY, static_cast<char*>(nullptr));
+    ::execv(OSPLOTM_BINARY, argv.data());
     ::_exit(127);
   }
   int wait_status = 0;

@@ -21,11 +21,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "doubles/faulty_file_system.h"
+#include "doubles/forwarding_file_system.h"
+#include "doubles/manual_clock.h"
 #include "platform/clock.h"
-#include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
-#include "platform/manual_clock.h"
 #include "run/run.h"
 #include "scratch_dir.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "display_file_model.h"
+#include "doubles/forwarding_file_system.h"
+#include "doubles/manual_clock.h"
 #include "file_tree.h"
 #include "memory_exhaustion.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
-#include "platform/manual_clock.h"
 #include "run/run.h"
 #include "scratch_dir.h"
 

@@ -26,7 +26,7 @@ namespace {
 using platform::FileSystemCall;
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 10> call_names = {"working_directory",
+constexpr std::array<const char*, 10> call_names = {"current_directory",
                                                     "list_directory",
                                                     "status",
                                                     "open",
@@ -198,7 +198,7 @@ TEST_P(RunFaults, EveryFailingCallEndsTheRunWithItsReportAndLosesNothing) {
   for (std::size_t kind = 0; kind < call_names.size(); ++kind) {
     const auto call = static_cast<FileSystemCall>(kind);
     const std::string message =
-        call == FileSystemCall::working_directory ? "Device unavailable" : "Device I/O error";
+        call == FileSystemCall::current_directory ? "Device unavailable" : "Device I/O error";
     for (int after = 0; after < reference.calls[kind]; ++after) {
       faults.push_back({call, EIO, after, message});
       if (call == FileSystemCall::write) {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "runtime/run_time_error.h"
 #include "runtime/text_channel.h"
 #include "scratch_dir.h"
 #include "split/splitter.h"
+#include "state/program_state.h"
 
 namespace osplotm::testing {
 namespace {

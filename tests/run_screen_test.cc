@@ -5,79 +5,16 @@
 
 #include <string>
 
-#include "display_file_model.h"
+#include "expected_panel.h"
 #include "file_tree.h"
-#include "panel/chart.h"
-#include "panel/panel.h"
-#include "panel/spinner.h"
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "scratch_dir.h"
 #include "screen_compare.h"
-#include "split/file_field.h"
 #include "terminal_run.h"
 #include "vterm_screen.h"
 
 namespace osplotm::testing {
 namespace {
-
-const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
-
-// The panel as the run leaves it after splitting `source`: one spinner step
-// per copied line, one chart frame per line without a pause, each file's
-// name in file_field.
-Console panel_after_splitting(const std::string& source) {
-  reset_console();
-  set_start_state();
-  draw_panel();
-  state.chart_preset = 1;
-  const ExpectedSplit split = expected_split(source);
-  for (std::size_t n = 1; n <= split.files.size(); ++n) {
-    show_in_file_field("OSPLOT" + std::to_string(n) + ".BBS");
-    for (const std::string& line : text_lines(split.files[n - 1])) {
-      spinner_step();
-      if (line.find("@PAUSE@") == std::string::npos) chart_step();
-    }
-  }
-  return console();
-}
-
-// The completion state over it: the blinking success message, "*.BBS" in
-// file_field, the spinner's cells blue again.
-Console completed(Console screen) {
-  screen.set_colour(16 + 11, 0);
-  screen.place_cursor(7, 46, 0);
-  screen.put_text("Successful ......        ");
-  screen.set_colour(15, 0);
-  screen.place_cursor(6, 64, 0);
-  screen.put_text("            ");
-  screen.place_cursor(6, 64, 0);
-  screen.put_text("*.BBS");
-  screen.set_colour(7, 1);
-  for (int row = 5; row <= 7; ++row) {
-    screen.place_cursor(row, 33, 0);
-    screen.put_text("       ");
-  }
-  return screen;
-}
-
-// The failure notice over the panel as it was drawn.
-Console with_failure_notice() {
-  reset_console();
-  set_start_state();
-  draw_panel();
-  Console screen = console();
-  screen.set_colour(16 + 12, 0);
-  screen.place_cursor(6, 46, 0);
-  screen.put_line("Error ......          ");
-  screen.set_colour(14, 0);
-  screen.place_cursor(7, 46, 0);
-  screen.put_text("Check OSPLOTM.ERR for information.");
-  return screen;
-}
 
 struct Style {
   int foreground;
@@ -97,7 +34,9 @@ void expect_text(const VTermScreen& screen, int row, int column, const std::stri
   }
 }
 
-TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorAtRow22) {
+// The model's cursor ends at row 22, column 1, on the chart's 0% line; the
+// terminal's goes to a fresh line below it for the shell's prompt.
+TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorBelowTheChart) {
   ScratchDir scratch;
   write_tree(
       scratch.path(),
@@ -122,7 +61,7 @@ TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorAtRow22) {
   at_end.feed(run.output);
   EXPECT_TRUE(screens_match(expected, at_end, CursorCheck::ignore));
   EXPECT_TRUE(at_end.cursor_visible());
-  EXPECT_EQ(at_end.cursor_row(), 22);
+  EXPECT_EQ(at_end.cursor_row(), 23);
   EXPECT_EQ(at_end.cursor_column(), 1);
 }
 

@@ -35,9 +35,11 @@ inline bool has_ended(pid_t child) {
 // Runs the program in `directory`, standard input /dev/null. When
 // `end_the_wait`, a key is typed as soon as the four beeps of a successful
 // run have come, and again every 100 ms until the program has ended: a key
-// typed before the wait began does not count.
-inline TerminalRun run_on_terminal(const std::filesystem::path& directory, bool end_the_wait) {
-  PtyProcess program({OSPLOTM_BINARY}, {directory, true});
+// typed before the wait began does not count. The terminal has `rows` and
+// `columns`.
+inline TerminalRun run_on_terminal(const std::filesystem::path& directory, bool end_the_wait,
+                                   int rows = 25, int columns = 80) {
+  PtyProcess program({OSPLOTM_BINARY}, {directory, true, rows, columns});
   TerminalRun run;
   if (end_the_wait) {
     run.reached_wait = program.read_until(

@@ -54,6 +54,7 @@ std::string fatal_error_report(int number, const Where& where) {
 // The report starts at the cursor: on a terminal through the screen model,
 // with its wrapping and scrolling; otherwise as bytes on standard output.
 void fatal_error(int number, const Where& where) {
+  if (console().output() != nullptr) console().output()->keep_cursor_in_view();
   put_line("");
   put_line(fatal_error_report(number, where));
   refresh_console();

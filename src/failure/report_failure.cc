@@ -4,11 +4,11 @@
 
 #include "panel/colours.h"
 #include "panel/panel_fields.h"
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "runtime/paths.h"
 #include "runtime/process_end.h"
 #include "runtime/text_channel.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "runtime/process_end.h"
 #include "runtime/text_channel.h"
 #include "scratch_dir.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

@@ -1,12 +1,12 @@
 #include "failure/run_guard.h"
 
+#include <memory>
 #include <new>
 
 #include "failure/fatal_error.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
-#include "platform/posix_standard_streams.h"
 #include "platform/signals.h"
-#include "platform/terminal_keyboard.h"
 #include "runtime/console.h"
 #include "runtime/console_output.h"
 #include "runtime/process_end.h"
@@ -20,8 +20,11 @@ namespace {
 // the run ends (an unforeseen exception included).
 class HostSetup {
  public:
-  HostSetup() : output_(streams_) {
-    platform::set_keyboard(&keyboard_);
+  HostSetup()
+      : streams_(platform::open_standard_streams()),
+        keyboard_(platform::open_terminal_keyboard()),
+        output_(*streams_) {
+    platform::set_keyboard(keyboard_.get());
     console().attach_output(&output_);
     platform::catch_end_signals();
   }
@@ -29,15 +32,15 @@ class HostSetup {
     output_.finish(console());
     console().attach_output(nullptr);
     platform::set_keyboard(nullptr);
-    keyboard_.restore_modes();
+    keyboard_.reset();  // the terminal's modes back
     platform::release_end_signals();
   }
   HostSetup(const HostSetup&) = delete;
   HostSetup& operator=(const HostSetup&) = delete;
 
  private:
-  platform::PosixStandardStreams streams_;
-  platform::TerminalKeyboard keyboard_;
+  std::unique_ptr<platform::StandardStreams> streams_;
+  std::unique_ptr<platform::Keyboard> keyboard_;
   ConsoleOutput output_;
 };
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,8 +56,9 @@ void draw_and_write(void) {
   open_output("OUT.TXT", 2);
   write_line(2, "one");
   write_line(2, "two");
-  set_colour(14, 1);
+  set_colour(7, 0);
   clear_screen();
+  set_colour(14, 1);
   place_cursor(10, 30, 0);
   put_text("work");
 }
@@ -106,6 +110,30 @@ void ends_with_status_3() {
   place_cursor(2, 2, 0);
   put_text("fine");
   end_process(3);
+}
+
+// The error comes while the cursor stands low in the chart, at row 22.
+void file_not_found_low_on_the_screen() {
+  set_colour(7, 0);
+  clear_screen();
+  for (int row = 1; row <= 22; ++row) {
+    place_cursor(row, 1, 0);
+    put_text("row " + std::to_string(row));
+  }
+  place_cursor(22, 10, 0);
+  raise_error(error::file_not_found, raise_site);
+}
+
+// A write to a page that may only be read: a real SIGSEGV.
+void fault_after_drawing() {
+  set_colour(7, 0);
+  clear_screen();
+  place_cursor(3, 3, 0);
+  put_text("before the fault");
+  console().show_now();
+  void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) return;
+  *static_cast<volatile char*>(page) = 1;
 }
 
 std::string report_line() {
@@ -217,6 +245,8 @@ TEST_P(SignalTest, EndSignalEndsAWaitWithoutTimeLimit) {
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
+// The shell's prompt comes on a fresh line below what was drawn, not after
+// "fine" where the model's cursor stands.
 TEST_F(RunGuardTest, EndProcessGivesItsStatusAndFinishesTheScreen) {
   PtyProcess child([] { return run_checked(ends_with_status_3); }, in_scratch());
   EXPECT_EQ(child.wait(), 3);
@@ -224,8 +254,75 @@ TEST_F(RunGuardTest, EndProcessGivesItsStatusAndFinishesTheScreen) {
   show(child.output(), screen);
   EXPECT_EQ(screen.row_text(2).substr(1, 4), "fine");
   EXPECT_TRUE(screen.cursor_visible());
-  EXPECT_EQ(screen.cursor_row(), 2);
-  EXPECT_EQ(screen.cursor_column(), 6);
+  EXPECT_EQ(screen.cursor_row(), 3);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+// On a terminal of 20 rows the top-left part of the screen shows, but the
+// report and its prompt, written below row 20, come into sight: the rows
+// down to the prompt are shown.
+TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
+  PtyOptions options = in_scratch();
+  options.rows = 20;
+  PtyProcess child([] { return run_checked(file_not_found_low_on_the_screen); }, options);
+  const auto prompt_shown = [](const std::string& output) {
+    VTermScreen screen(20, 80);
+    screen.feed(output);
+    for (int row = 1; row <= 20; ++row) {
+      if (screen.row_text(row).starts_with(prompt)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(child.read_until(prompt_shown, 5s)) << "the prompt is out of sight";
+  for (int attempt = 0; attempt < 50 && !child.wait_for_exit(100ms); ++attempt) child.send("k");
+  EXPECT_EQ(child.wait(), 255);
+  VTermScreen screen(20, 80);
+  screen.feed(child.output());
+  bool report_shown = false;
+  for (int row = 1; row <= 20; ++row) {
+    report_shown = report_shown || screen.row_text(row).starts_with(report_line());
+  }
+  EXPECT_TRUE(report_shown);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(screen.row_text(screen.cursor_row()), std::string(80, ' ')) << "on a fresh line";
+  EXPECT_TRUE(screen.scrollback().empty()) << "nothing wrapped or scrolled";
+}
+
+// The terminal is put back before the fault takes its course: the default
+// action (or, built with the address sanitizer, the sanitizer's report).
+TEST_F(RunGuardTest, ARealFaultHandsTheTerminalBackAndStillEndsTheProcess) {
+  PtyProcess child(
+      [] {
+        const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+        termios before{};
+        ::tcgetattr(tty, &before);
+        const pid_t run = ::fork();
+        if (run == 0) {
+          const rlimit no_core{0, 0};
+          ::setrlimit(RLIMIT_CORE, &no_core);
+          ::_exit(guarded_run(fault_after_drawing));
+        }
+        int raw = 0;
+        while (::waitpid(run, &raw, 0) < 0) {
+        }
+        termios after{};
+        ::tcgetattr(tty, &after);
+        if (after.c_lflag != before.c_lflag) return 99;
+        return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+      },
+      in_scratch());
+  const int status = child.wait();
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_NE(status, 99) << "the terminal's modes were not put back";
+  EXPECT_NE(status, 0);
+#else
+  EXPECT_EQ(status, 128 + SIGSEGV);
+#endif
+  const std::string& output = child.output();
+  const std::size_t drawn = output.find("before the fault");
+  ASSERT_NE(drawn, std::string::npos);
+  EXPECT_NE(output.find("\x1b[?25h\x1b[0m", drawn), std::string::npos)
+      << "cursor shown and colours reset after the fault";
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "panel/colours.h"
 #include "panel/panel_fields.h"
-#include "run/program_state.h"
 #include "runtime/console.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

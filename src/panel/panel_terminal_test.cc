@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "doubles/recording_streams.h"
 #include "panel/chart.h"
 #include "panel/panel.h"
-#include "panel/panel_test_support.h"
+#include "panel/panel_fields.h"
 #include "panel/spinner.h"
-#include "platform/recording_streams.h"
-#include "run/program_state.h"
+#include "panel_test_support.h"
 #include "runtime/console.h"
 #include "runtime/console_output.h"
 #include "runtime/console_renderer.h"
 #include "screen_compare.h"
-#include "split/file_field.h"
+#include "state/program_state.h"
 #include "vterm_screen.h"
 
 namespace osplotm {
@@ -63,7 +63,8 @@ TEST_F(PanelOnATerminalTest, ShowsTheGoldenPanelCellByCell) {
 TEST_F(PanelOnATerminalTest, FollowsTheSpinnerTheChartAndTheFileNameStepByStep) {
   show(every_row);
   state.chart_preset = 1;
-  show_in_file_field("OSPLOT1.BBS");
+  place_cursor(file_field.row, file_field.column, 0);
+  put_text("OSPLOT1.BBS");
   show(console().changed_rows());
   for (int line = 1; line <= 7; ++line) {
     spinner_step();

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "panel/panel.h"
-#include "panel/panel_test_support.h"
-#include "run/program_state.h"
+#include "panel_test_support.h"
 #include "runtime/console.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

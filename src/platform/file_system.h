@@ -1,35 +1,42 @@
-// The host's file system as the run-time sees it: plain files and
-// directories named by host paths, opened, read, written and removed. Every
-// call reports the host's failure as its errno value, 0 for success; what a
-// failure means to the program is decided above this seam (host_errors.h).
+// The host's file system as the run-time sees it: drives with a current
+// directory each, and plain files and directories named by host paths,
+// opened, read, written and removed. Every call reports the host's failure
+// as the host's own error code, 0 for success; host_errors.h tells what a
+// failure means to the program.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace osplotm::platform {
 
-// An errno value; 0 when the call succeeded.
+// The host's error code (errno on POSIX hosts); 0 when the call succeeded.
 using HostError = int;
 
 enum class EntryKind { regular, directory, device, other };
 
-// What tells two names of one file apart from two files: the host's device
-// and inode numbers.
+// What tells two names of one file apart from two files: the volume that
+// holds the file and the file's number on it.
 struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
 struct EntryStatus {
   EntryKind kind = EntryKind::other;
-  bool writable = false;  // some write permission bit (user, group or other) is set
+  bool writable = false;  // the file is not read-only
   FileIdentity identity;
   std::int64_t size = 0;
+};
+
+struct HostDirectory {
+  std::string path;
+  std::vector<std::string> names;
 };
 
 enum class OpenMode {
@@ -45,14 +52,29 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The absolute host path of the working directory.
-  virtual HostError working_directory(std::string& path) = 0;
+  // The drives, by upper-case letter: the current one, and which exist.
+  virtual char current_drive() = 0;
+  virtual bool drive_exists(char drive) = 0;
+  // The current directory of a drive: its host path, and the names of the
+  // directories from the drive's root down to it as the host spells them
+  // (none for the root).
+  virtual HostError current_directory(char drive, HostDirectory& directory) = 0;
+  // The host path of a drive's root directory.
+  virtual std::string root_path(char drive) = 0;
+  // The host path of the entry `name` in the host directory `directory`.
+  virtual std::string entry_path(const std::string& directory, std::string_view name) = 0;
+
   // The names in a directory, "." and ".." left out, in no particular order.
   virtual HostError list_directory(const std::string& directory,
                                    std::vector<std::string>& names) = 0;
   // What a path names; symbolic links are followed.
   virtual HostError status(const std::string& path, EntryStatus& status) = 0;
 
+  // The file is held as DOS shares it until the handle is closed: for
+  // reading, with other readers; for writing, alone. A file that another
+  // open file holds in a way that conflicts is refused at once and left
+  // unchanged (truncate_write empties a file only once it holds it), with
+  // the host's code for a sharing violation (70 "Permission denied").
   virtual HostError open(const std::string& path, OpenMode mode, int& handle) = 0;
   virtual HostError file_status(int handle, EntryStatus& status) = 0;
   // Up to `count` bytes from the file position; `got` 0 at the end of the file.

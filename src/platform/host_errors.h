@@ -1,14 +1,16 @@
-// The one place where the host's failures become the program's run-time
-// error numbers, by the kind of operation that met them.
+// What a host failure means to the program: the host's own error code, met
+// in one kind of operation, read as a run-time error number. Each host has
+// one table for it, readable at a glance (posix_host_errors.cc for the
+// POSIX hosts).
 #pragma once
 
+#include "errors/error_numbers.h"
 #include "platform/file_system.h"
-#include "runtime/run_time_error.h"
 
 namespace osplotm::platform {
 
 enum class HostOperation {
-  working_directory,  // learning the current directory of the drive
+  current_directory,  // learning the current directory of a drive
   open_input,         // opening an existing file to read it
   open_output,        // opening an existing file to empty and write it
   open_append,        // opening an existing file to write after its text
@@ -25,8 +27,15 @@ enum class HostOperation {
 // The run-time error number for `host_error` (not 0) met in `operation`.
 int error_number(HostOperation operation, HostError host_error);
 
-// Raises the run-time error for `host_error` met in `operation`.
-[[noreturn]] void raise_host_error(HostOperation operation, HostError host_error,
-                                   const Where& where);
+// Whether a look-up failed only because the path names nothing: no such
+// entry, or a component of it that is no directory.
+bool names_nothing(HostError host_error);
+
+// Whether the host refused the access for its permissions (rather than for
+// a lock, a missing file or a failing drive).
+bool access_refused(HostError host_error);
+
+// Whether a creation failed because an entry of that name is there already.
+bool already_exists(HostError host_error);
 
 }  // namespace osplotm::platform

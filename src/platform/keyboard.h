@@ -20,6 +20,14 @@ class Keyboard {
   // function key) or a character's UTF-8 bytes count as one key. Returns
   // early on a signal.
   virtual void read_key() = 0;
+
+  // While on, the terminal's interrupt character (Ctrl-C) comes as a key
+  // like any other instead of as an end signal. None by default.
+  virtual void take_interrupt_as_key(bool /*on*/) {}
+  // Takes the terminal's end-of-file (Ctrl-D) and interrupt characters out
+  // of the keys waiting and leaves every other key waiting, in order: a
+  // shell that reads them next would end, or drop its line. None by default.
+  virtual void drop_end_of_input_keys() {}
 };
 
 // The program-wide keyboard: one without keys (waits only sleep) until the

@@ -13,6 +13,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/posix_file_lock.h"
+
 namespace osplotm::platform {
 
 namespace {
@@ -90,7 +92,7 @@ int open_flags(OpenMode mode) {
     case OpenMode::read_write:
       return O_RDWR;
     case OpenMode::truncate_write:
-      return O_WRONLY | O_TRUNC;
+      return O_WRONLY;  // emptied once it is held
     case OpenMode::create_write:
       return O_WRONLY | O_CREAT | O_EXCL;
     case OpenMode::create_read_write:
@@ -116,16 +118,47 @@ __attribute__((noinline)) HostError read_block_in_place(int handle, std::size_t 
 
 }  // namespace
 
-HostError PosixFileSystem::working_directory(std::string& path) {
+// C: is the only drive: the host's root "/", with the working directory as
+// its current directory.
+char PosixFileSystem::current_drive() {
+  return 'C';
+}
+
+bool PosixFileSystem::drive_exists(char drive) {
+  return drive == 'C';
+}
+
+HostError PosixFileSystem::current_directory(char drive, HostDirectory& directory) {
+  if (drive != 'C') return ENODEV;
   std::string buffer(256, '\0');
-  for (;;) {
-    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
-      path.assign(buffer.c_str());
-      return 0;
-    }
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return errno;
     buffer.resize(buffer.size() * 2);
   }
+  directory.path.assign(buffer.c_str());
+  // Linux reports an unreachable working directory as "(unreachable)/...".
+  if (directory.path.empty() || directory.path.front() != '/') return ENOENT;
+  directory.names.clear();
+  std::string_view rest(directory.path);
+  while (!rest.empty()) {
+    const auto slash = rest.find('/');
+    const std::string_view name = rest.substr(0, slash);
+    if (!name.empty()) directory.names.emplace_back(name);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return 0;
+}
+
+std::string PosixFileSystem::root_path(char) {
+  return "/";
+}
+
+std::string PosixFileSystem::entry_path(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(name);
+  return path;
 }
 
 HostError PosixFileSystem::list_directory(const std::string& directory,
@@ -155,9 +188,34 @@ HostError PosixFileSystem::status(const std::string& path, EntryStatus& status) 
   return 0;
 }
 
+namespace {
+
+// Empties the file of `descriptor` if it is an ordinary one, as O_TRUNC
+// would: a device or a FIFO is left as it is.
+HostError empty_file(int descriptor) {
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0) return errno;
+  if (S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) return errno;
+  return 0;
+}
+
+// The file held as DOS shares it (shared for reading, alone for writing),
+// and only then emptied, so that an open refused for sharing changes
+// nothing; the descriptor is closed again when either fails.
+HostError share_and_prepare(int descriptor, OpenMode mode) {
+  HostError failure =
+      hold_file(descriptor, mode == OpenMode::read ? Sharing::shared : Sharing::exclusive);
+  if (failure == 0 && mode == OpenMode::truncate_write) failure = empty_file(descriptor);
+  if (failure != 0) ::close(descriptor);
+  return failure;
+}
+
+}  // namespace
+
 HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& handle) {
   const int descriptor = ::open(path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
   if (descriptor < 0) return errno;
+  if (const HostError failure = share_and_prepare(descriptor, mode)) return failure;
   if (mode == OpenMode::read) {
     try {
       read_ahead[descriptor].block.reset(new char[read_ahead_size]);

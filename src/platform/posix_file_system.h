@@ -15,7 +15,11 @@ class PosixFileSystem : public FileSystem {
   // by descriptor for the whole process, so every instance reads alike.
   static constexpr std::size_t read_ahead_size = 64 * 1024;
 
-  HostError working_directory(std::string& path) override;
+  char current_drive() override;
+  bool drive_exists(char drive) override;
+  HostError current_directory(char drive, HostDirectory& directory) override;
+  std::string root_path(char drive) override;
+  std::string entry_path(const std::string& directory, std::string_view name) override;
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;

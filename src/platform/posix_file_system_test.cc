@@ -208,11 +208,20 @@ TEST_F(PosixFiles, DevFullTakesNothing) {
   host.close(handle);
 }
 
-TEST_F(PosixFiles, TheWorkingDirectoryIsAbsolute) {
+TEST_F(PosixFiles, DriveCIsTheRootWithTheWorkingDirectory) {
   testing::WorkingDirectory here(dir.path());
-  std::string working;
-  ASSERT_EQ(host.working_directory(working), 0);
-  EXPECT_EQ(fs::path(working), fs::canonical(dir.path()));
+  EXPECT_EQ(host.current_drive(), 'C');
+  EXPECT_TRUE(host.drive_exists('C'));
+  EXPECT_FALSE(host.drive_exists('D'));
+  EXPECT_EQ(host.root_path('C'), "/");
+  HostDirectory working;
+  ASSERT_EQ(host.current_directory('C', working), 0);
+  EXPECT_EQ(fs::path(working.path), fs::canonical(dir.path()));
+  fs::path rebuilt = "/";
+  for (const std::string& name : working.names) rebuilt /= name;
+  EXPECT_EQ(rebuilt, fs::canonical(dir.path()));
+  EXPECT_EQ(host.entry_path("/", "TMP"), "/TMP");
+  EXPECT_EQ(host.entry_path("/tmp", "X.BBS"), "/tmp/X.BBS");
 }
 
 }  // namespace

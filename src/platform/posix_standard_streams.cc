@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/signals.h"
 
@@ -21,12 +24,29 @@ PosixStandardStreams::PosixStandardStreams() {
   }
 }
 
+namespace {
+
+// A terminal that cannot place the cursor (TERM=dumb, as editors' shell
+// buffers have it) gets the texts as a redirected output does.
+bool terminal_can_place_cursor() {
+  const char* type = std::getenv("TERM");
+  return type == nullptr || std::string_view(type) != "dumb";
+}
+
+}  // namespace
+
 bool PosixStandardStreams::output_is_terminal() {
-  return ::isatty(STDOUT_FILENO) == 1;
+  return ::isatty(STDOUT_FILENO) == 1 && terminal_can_place_cursor();
 }
 
 bool PosixStandardStreams::input_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
+}
+
+TerminalSize PosixStandardStreams::output_terminal_size() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
 }
 
 // A write cut short by an end signal gives up and keeps the rest, so that a

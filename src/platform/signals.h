@@ -9,12 +9,20 @@
 // colours reset) and then stops the process for real; on continuing, the
 // handler takes the terminal's modes again and asks for a repaint, which
 // the console's output does at its next look-in (a repaint builds strings,
-// which a handler must not).
+// which a handler must not). A resized window (SIGWINCH) asks for the same
+// repaint.
+//
+// The signals that end a process at once (SIGQUIT, SIGABRT, and the crashes
+// SIGSEGV, SIGBUS, SIGFPE, SIGILL) put the terminal back as a second end
+// signal does, and then take their default action, a core dump included.
+//
+// The run's modes are taken off the terminal only while it still has them:
+// a program that shares the terminal (a pager the output goes to) may have
+// set its own since, and keeps them.
 #pragma once
 
-#include <termios.h>
-
 #include <csignal>
+#include <cstddef>
 #include <string_view>
 
 namespace osplotm::platform {
@@ -30,8 +38,9 @@ inline int caught_signal() {
   return detail::caught_end_signal;
 }
 
-// Whether the process went on after a stop (or was sent SIGCONT) since the
-// last take_repaint_request(): the terminal may show anything now.
+// Whether the process went on after a stop (or was sent SIGCONT), or the
+// terminal was resized, since the last take_repaint_request(): the terminal
+// may show anything now.
 inline bool repaint_requested() {
   return detail::repaint_wanted != 0;
 }
@@ -55,16 +64,11 @@ void catch_end_signals();
 // Puts back what was there before, and forgets a caught signal.
 void release_end_signals();
 
-// The terminal whose modes the run changed: `found` as the run found them,
-// `run` as the run wants them. A stop and a second end signal put `found`
-// back; continuing puts `run` back. Forgotten (-1 for none) before the run's
-// own end puts the found modes back.
-void keep_terminal_modes(int terminal, const termios& found, const termios& run);
-void forget_terminal_modes();
-
-// The bytes that show the cursor and reset the colours on a terminal
-// standard output (at most 32; empty for none): written by a stop and by a
-// second end signal.
+// The bytes that end the screen on a terminal standard output (the cursor
+// on a fresh line and shown, the colours reset; at most end_bytes_room,
+// else none): written by a stop, a second end signal and a crash. Kept
+// again whenever they change; a handler meanwhile writes the ones before.
+inline constexpr std::size_t end_bytes_room = 64;
 void keep_bytes_for_hard_end(std::string_view bytes);
 
 }  // namespace osplotm::platform

@@ -1,16 +1,25 @@
 // Standard output and standard input as the console sees them: is each a
-// terminal, and writing bytes to standard output.
+// terminal, how large is the terminal, and writing bytes to standard output.
 #pragma once
 
 #include <string_view>
 
 namespace osplotm::platform {
 
+// Rows and columns of a terminal; 0 for a size not known.
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
 class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
   virtual bool output_is_terminal() = 0;
   virtual bool input_is_terminal() = 0;
+  // The size of the terminal standard output is, as it is now (it changes
+  // when the window is resized). Not known unless a host tells it.
+  virtual TerminalSize output_terminal_size() { return {}; }
   // Writes all of bytes, in order. A standard output that refuses them (a
   // closed pipe, a full disk) loses them: nothing raises.
   virtual void write_output(std::string_view bytes) = 0;

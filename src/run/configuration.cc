@@ -1,8 +1,8 @@
 #include "failure/report_failure.h"
-#include "run/program_state.h"
 #include "run/run.h"
 #include "runtime/paths.h"
 #include "runtime/text_channel.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

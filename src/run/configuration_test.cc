@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "run/program_state.h"
 #include "run/run.h"
 #include "runtime/process_end.h"
 #include "runtime/text_channel.h"
 #include "scratch_dir.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

@@ -1,10 +1,15 @@
 #include "run/run.h"
 
+#include <string_view>
+#include <vector>
+
 #include "failure/run_guard.h"
 #include "panel/panel.h"
-#include "run/program_state.h"
+#include "platform/plain_output.h"
+#include "run/arguments.h"
 #include "runtime/process_end.h"
 #include "split/splitter.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {
@@ -24,6 +29,17 @@ void run_sequence() {
 
 int run_program() {
   return guarded_run(run_sequence);
+}
+
+// Without arguments the run; an argument is answered
+// before anything of the run starts.
+int run_command_line(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const CommandLineAnswer answer = answer_arguments(arguments);
+  if (answer.run) return run_program();
+  platform::write_to_standard_output(answer.to_output);
+  platform::write_to_standard_error(answer.to_errors);
+  return answer.status;
 }
 
 }  // namespace osplotm

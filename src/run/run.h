@@ -8,5 +8,8 @@ void show_completion();
 
 // The whole run; gives the exit status.
 int run_program();
+// The program from its command line (see arguments.h): without arguments
+// the run; gives the exit status.
+int run_command_line(int argc, char** argv);
 
 }  // namespace osplotm

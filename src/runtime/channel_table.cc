@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host_errors.h"
+#include "runtime/host_failure.h"
 
 namespace osplotm {
 

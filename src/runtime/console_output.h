@@ -3,7 +3,8 @@
 // run works and always before a wait, a beep, the key prompt and the end;
 // otherwise the texts written go to standard output as plain CP437 bytes,
 // each line end CR LF. Also where the end signals are noticed, and where the
-// screen is painted again after the job was stopped and went on.
+// screen is painted again after the job was stopped and went on or the
+// terminal was resized.
 #pragma once
 
 #include <cstdint>
@@ -47,16 +48,26 @@ class ConsoleOutput {
   // Shows everything now: the model's changes on a terminal (the whole
   // screen when the job went on after a stop), the waiting bytes otherwise.
   void refresh(Console& model);
+  // From now on the terminal, when it has fewer rows than the screen, shows
+  // the rows down to the model's cursor: a run-time error's report and its
+  // prompt, written from wherever the cursor stood, stay in sight.
+  void keep_cursor_in_view() { keep_cursor_in_view_ = true; }
+
   // The bell, in order with what came before it.
   void bell(Console& model);
-  // The end of the run: everything shown; on a terminal the cursor shown at
-  // the model's position and the colours reset.
+  // The end of the run: everything shown; on a terminal the cursor shown on
+  // a fresh line below the screen's contents, auto-wrap on again and the
+  // colours reset.
   void finish(Console& model);
 
  private:
   void add_bytes(std::string_view bytes);
   void refresh_if_due(Console& model);
   void write_pending();
+  void measure_terminal();
+  void forget_terminal();
+  void keep_end_for_hard_end(int fresh_row);
+  void follow_the_cursor(const Console& model);
   [[noreturn]] static void end_for_signal();
 
   platform::StandardStreams& streams_;
@@ -65,6 +76,8 @@ class ConsoleOutput {
   std::string pending_;
   ConsoleRenderer renderer_;
   std::int64_t last_refresh_ms_;
+  int kept_fresh_row_ = 0;  // the row the kept end bytes go to
+  bool keep_cursor_in_view_ = false;
 };
 
 }  // namespace osplotm

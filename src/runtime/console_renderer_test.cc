@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/manual_clock.h"
-#include "platform/recording_streams.h"
+#include "doubles/manual_clock.h"
+#include "doubles/recording_streams.h"
 #include "runtime/console.h"
 #include "runtime/console_output.h"
 #include "screen_compare.h"
@@ -91,6 +91,7 @@ TEST_F(TerminalOutputTest, BlackBackgroundIsSentNotLeftToTheTerminalsDefault) {
 }
 
 TEST_F(TerminalOutputTest, ControlCodesInCellsLeaveTheTerminalAlone) {
+  show();  // the first refresh, whose line feeds scroll the earlier lines away
   screen.set_colour(14, 1);
   screen.place_cursor(3, 10, 0);
   screen.put_text(std::string("\x1b[2J\x07\x08\x0A\x0D\x09\x00\x7F", 11));
@@ -199,7 +200,9 @@ TEST_F(TerminalOutputTest, BytesSentStayBoundedOverManyOperations) {
   EXPECT_TRUE(screens_match(screen, terminal));
 }
 
-TEST_F(TerminalOutputTest, TheEndShowsTheCursorWhereTheModelHasItAndResetsColoursLast) {
+// The shell's prompt starts on a fresh line below the picture, not where
+// the model's cursor stands after "bye".
+TEST_F(TerminalOutputTest, TheEndShowsTheCursorOnAFreshLineBelowAndResetsColoursLast) {
   screen.set_colour(28, 3);
   screen.place_cursor(18, 33, 0);
   screen.put_text("bye");
@@ -207,10 +210,13 @@ TEST_F(TerminalOutputTest, TheEndShowsTheCursorWhereTheModelHasItAndResetsColour
   const std::string sent = streams.take_new();
   terminal.feed(sent);
   EXPECT_TRUE(terminal.cursor_visible());
-  EXPECT_EQ(terminal.cursor_row(), 18);
-  EXPECT_EQ(terminal.cursor_column(), 36);
+  EXPECT_EQ(terminal.cursor_row(), 19);
+  EXPECT_EQ(terminal.cursor_column(), 1);
+  EXPECT_EQ(screen.cursor_row(), 18) << "the model's cursor stays";
+  EXPECT_EQ(screen.cursor_column(), 36);
   ASSERT_GE(sent.size(), 10u);
   EXPECT_EQ(sent.substr(sent.size() - 10), "\x1b[?25h\x1b[0m");
+  EXPECT_LT(sent.rfind("\x1b[?7l"), sent.rfind("\x1b[?7h")) << "auto-wrap off, then on again";
   EXPECT_EQ(terminal.foreground(18, 33), 12);
   EXPECT_TRUE(terminal.blink(18, 33));
 }
@@ -247,6 +253,225 @@ TEST_F(TerminalOutputTest, ARepaintSendsTheWholeScreenWithoutKnowingWhatIsShown)
   EXPECT_TRUE(screens_match(screen, blank));
   EXPECT_FALSE(blank.cursor_visible());
   EXPECT_EQ(show(), "") << "the repaint leaves the renderer knowing the screen again";
+}
+
+}  // namespace
+}  // namespace osplotm
+
+namespace osplotm {
+namespace {
+
+// Where the terminal's cursor ends, for a model ending as each case
+// leaves it: on a fresh line below everything shown.
+struct FreshLineCase {
+  const char* name;
+  void (*draw)(Console&);
+  int row;
+};
+
+class FreshLineTest : public ::testing::TestWithParam<FreshLineCase> {};
+
+TEST_P(FreshLineTest, IsBelowEverythingShownAndTheCursor) {
+  Console model;
+  model.set_colour(7, 0);
+  model.clear_screen();
+  GetParam().draw(model);
+  EXPECT_EQ(ConsoleRenderer::fresh_line_row(model), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FreshLineTest,
+                         ::testing::Values(FreshLineCase{"CursorInColumn1BelowTheText",
+                                                         [](Console& m) {
+                                                           m.place_cursor(3, 3, 0);
+                                                           m.put_text("x");
+                                                           m.place_cursor(20, 1, 0);
+                                                         },
+                                                         20},
+                                           FreshLineCase{"CursorOnTheLastRowShown",
+                                                         [](Console& m) {
+                                                           m.place_cursor(22, 5, 0);
+                                                           m.put_text("0%");
+                                                           m.place_cursor(22, 1);
+                                                         },
+                                                         23},
+                                           FreshLineCase{"CursorInsideThePicture",
+                                                         [](Console& m) {
+                                                           m.place_cursor(12, 1, 0);
+                                                           m.put_text("chart");
+                                                           m.place_cursor(5, 30, 0);
+                                                         },
+                                                         13},
+                                           FreshLineCase{"CursorRightOfTheLastText",
+                                                         [](Console& m) {
+                                                           m.place_cursor(4, 1, 0);
+                                                           m.put_text("report");
+                                                         },
+                                                         5},
+                                           FreshLineCase{"ABlueBlankCounts",
+                                                         [](Console& m) {
+                                                           m.set_colour(7, 1);
+                                                           m.place_cursor(9, 40, 0);
+                                                           m.put_text(" ");
+                                                           m.place_cursor(2, 1, 0);
+                                                         },
+                                                         10},
+                                           FreshLineCase{"TheLastRowShownLeavesNoRow",
+                                                         [](Console& m) {
+                                                           m.place_cursor(25, 1, 0);
+                                                           m.put_text("bottom");
+                                                         },
+                                                         26}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A panel-like screen with something in every corner.
+Console corner_screen() {
+  Console model;
+  model.set_colour(7, 0);
+  model.clear_screen();
+  for (int row = 1; row <= Console::rows; ++row) {
+    model.set_colour(row % 16, row % 8);
+    model.place_cursor(row, 1, 0);
+    model.put_text(std::string(80, static_cast<char>('a' + row % 26)));
+  }
+  model.set_colour(15, 4);
+  model.place_cursor(25, 79, 0);
+  model.put_text("\xDB\xDB");
+  return model;
+}
+
+struct SizeCase {
+  int rows;
+  int columns;
+};
+
+class SmallerTerminalTest : public ::testing::TestWithParam<SizeCase> {};
+
+// Nothing wraps or scrolls: every cell the terminal has shows the screen's
+// cell of the same place, and the screen's last row and column fall off.
+TEST_P(SmallerTerminalTest, ShowsTheTopLeftPartWithEveryCellInPlace) {
+  const SizeCase size = GetParam();
+  const Console model = corner_screen();
+  ConsoleRenderer renderer;
+  renderer.set_terminal_size(size.rows, size.columns);
+  std::string sent;
+  renderer.render(model, ConsoleRenderer::all_rows, sent);
+  VTermScreen terminal(size.rows, size.columns);
+  terminal.feed(sent);
+  EXPECT_TRUE(testing::screens_match(model, terminal, testing::CursorCheck::ignore));
+  EXPECT_TRUE(terminal.scrollback().empty()) << "the terminal scrolled";
+  EXPECT_EQ(sent.find("\x1b[?7l"), static_cast<std::size_t>(size.rows - 1))
+      << "auto-wrap goes off before any cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallerTerminalTest,
+                         ::testing::Values(SizeCase{25, 79}, SizeCase{24, 80}, SizeCase{20, 80},
+                                           SizeCase{20, 60}, SizeCase{1, 1}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+TEST(TerminalSizeTest, ALargerTerminalShowsTheScreenTopLeftAndBlankElsewhere) {
+  const Console model = corner_screen();
+  VTermScreen terminal(30, 100);
+  terminal.feed("\x1b[1;1H" + std::string(29, '\n'));
+  for (int row = 1; row <= 30; ++row)
+    terminal.feed("\x1b[" + std::to_string(row) + ";1H" + std::string(100, '#'));
+  ConsoleRenderer renderer;
+  renderer.set_terminal_size(30, 100);
+  std::string sent;
+  renderer.render(model, ConsoleRenderer::all_rows, sent);
+  terminal.feed(sent);
+  EXPECT_TRUE(testing::screens_match(model, terminal, testing::CursorCheck::ignore));
+  EXPECT_EQ(terminal.glyph(3, 81), U' ');
+  EXPECT_EQ(terminal.background(3, 81), -1) << "blanked in the terminal's own colours";
+  EXPECT_EQ(terminal.glyph(26, 1), U' ');
+  EXPECT_EQ(terminal.glyph(30, 100), U' ');
+}
+
+// The first refresh scrolls the rows above the terminal's cursor into its
+// scrollback: the user's earlier output is still there to scroll back to.
+TEST(TerminalSizeTest, TheEarlierLinesGoIntoTheScrollbackBeforeTheScreenIsDrawn) {
+  VTermScreen terminal(25, 80);
+  terminal.feed("$ ls\r\nalpha  beta\r\n$ osplotm\r\n");
+  ConsoleRenderer renderer;
+  renderer.set_terminal_size(25, 80);
+  std::string sent;
+  const Console model = corner_screen();
+  renderer.render(model, ConsoleRenderer::all_rows, sent);
+  terminal.feed(sent);
+  EXPECT_EQ(terminal.scrollback(), (std::vector<std::string>{"$ ls", "alpha  beta", "$ osplotm"}));
+  EXPECT_TRUE(testing::screens_match(model, terminal, testing::CursorCheck::ignore));
+  std::string again;
+  renderer.forget_terminal();
+  renderer.render(model, ConsoleRenderer::all_rows, again);
+  EXPECT_EQ(again.find('\n'), std::string::npos) << "only the first refresh scrolls";
+}
+
+// At the end on a terminal too small for the picture's last row, one line
+// feed from its bottom row makes the fresh line.
+TEST(TerminalSizeTest, TheEndScrollsOneLineWhenThePictureFillsTheTerminal) {
+  Console model;
+  model.set_colour(7, 0);
+  model.clear_screen();
+  model.place_cursor(22, 3, 0);
+  model.put_text("0%");
+  model.place_cursor(22, 1);
+  ConsoleRenderer renderer;
+  renderer.set_terminal_size(20, 80);
+  std::string sent;
+  renderer.render_end(model, sent);
+  VTermScreen terminal(20, 80);
+  terminal.feed(sent);
+  EXPECT_EQ(terminal.cursor_row(), 20);
+  EXPECT_EQ(terminal.cursor_column(), 1);
+  EXPECT_EQ(terminal.row_text(20), std::string(80, ' '));
+  EXPECT_EQ(terminal.scrollback().size(), 1u);
+}
+
+// A terminal with fewer rows can be asked to show a lower part of the
+// screen; the fresh line at the end is counted on its rows.
+TEST(TerminalSizeTest, ALowerPartShowsWhenAsked) {
+  const Console model = corner_screen();
+  ConsoleRenderer renderer;
+  renderer.set_terminal_size(20, 80);
+  std::string sent;
+  renderer.render(model, ConsoleRenderer::all_rows, sent);
+  renderer.show_from_row(6);
+  renderer.render(model, 0, sent);
+  VTermScreen terminal(20, 80);
+  terminal.feed(sent);
+  for (int row = 1; row <= 20; ++row) {
+    EXPECT_EQ(terminal.glyph(row, 1), static_cast<char32_t>('a' + (row + 5) % 26)) << row;
+  }
+  EXPECT_TRUE(terminal.scrollback().empty());
+  renderer.show_from_row(9);
+  EXPECT_EQ(renderer.top_row(), 6) << "no lower than the screen's last row allows";
+  Console ended;
+  ended.set_colour(7, 0);
+  ended.clear_screen();
+  ended.place_cursor(24, 1, 0);
+  std::string end = renderer.end_sequence(ConsoleRenderer::fresh_line_row(ended));
+  terminal.feed(end);
+  EXPECT_EQ(terminal.cursor_row(), 19);
+  EXPECT_EQ(terminal.cursor_column(), 1);
+}
+
+// After a resize the terminal may show anything: the repaint after forget
+// brings a blank terminal of the new size to the model, clipped to it.
+TEST(TerminalSizeTest, ARepaintAfterAResizeDrawsTheWholeScreenAtTheNewSize) {
+  const Console model = corner_screen();
+  ConsoleRenderer renderer;
+  std::string first;
+  renderer.render(model, ConsoleRenderer::all_rows, first);
+  renderer.set_terminal_size(18, 70);
+  renderer.forget_terminal();
+  std::string repaint;
+  renderer.render(model, 0, repaint);
+  VTermScreen terminal(18, 70);
+  terminal.feed(repaint);
+  EXPECT_TRUE(testing::screens_match(model, terminal, testing::CursorCheck::ignore));
+  EXPECT_TRUE(terminal.scrollback().empty());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/manual_clock.h"
-#include "platform/recording_streams.h"
+#include "doubles/manual_clock.h"
+#include "doubles/recording_streams.h"
 #include "runtime/console.h"
 #include "runtime/console_output.h"
 

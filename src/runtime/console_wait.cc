@@ -39,12 +39,11 @@ std::int64_t ticks_to_milliseconds(std::int64_t ticks) {
   return ticks * 10000 / 182;
 }
 
-void wait_for_key_or_time(std::int32_t seconds) {
+namespace {
+
+void wait_for_more_keys(const std::optional<std::int64_t>& ticks) {
   platform::Keyboard& keys = platform::keyboard();
   platform::Clock& clock = platform::clock();
-  end_on_signal();
-  const std::optional<std::int64_t> ticks = wait_ticks(seconds);
-  if (!ticks && !keys.present()) return;
   const int already_waiting = keys.waiting();
   const std::int64_t deadline =
       ticks ? clock.steady_milliseconds() + ticks_to_milliseconds(*ticks) : 0;
@@ -58,6 +57,21 @@ void wait_for_key_or_time(std::int32_t seconds) {
     if (keys.wait_for_more_than(already_waiting, static_cast<int>(slice))) return;
     end_on_signal();
   }
+}
+
+}  // namespace
+
+// During the wait the interrupt character is a key like any other; after
+// it, that character and the end-of-file one are not left for the shell.
+void wait_for_key_or_time(std::int32_t seconds) {
+  platform::Keyboard& keys = platform::keyboard();
+  end_on_signal();
+  const std::optional<std::int64_t> ticks = wait_ticks(seconds);
+  if (!ticks && !keys.present()) return;
+  keys.take_interrupt_as_key(true);
+  wait_for_more_keys(ticks);
+  keys.drop_end_of_input_keys();
+  keys.take_interrupt_as_key(false);
 }
 
 }  // namespace osplotm

@@ -16,7 +16,10 @@ std::optional<std::int64_t> wait_ticks(std::int32_t seconds);
 std::int64_t ticks_to_milliseconds(std::int64_t ticks);
 
 // Waits the ticks of `seconds` or until a key goes down, whichever comes
-// first. Keys already waiting do not count. A wait without time limit
+// first. Keys already waiting do not count. The terminal's interrupt
+// character (Ctrl-C) ends it like any other key; afterwards it and the
+// end-of-file character (Ctrl-D) are taken out of the keys waiting, all
+// other keys stay. A wait without time limit
 // returns at once when there is no keyboard, since nothing could end it. An
 // end signal ends the process (status 128 + the signal).
 void wait_for_key_or_time(std::int32_t seconds);

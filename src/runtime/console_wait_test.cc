@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "doubles/manual_clock.h"
+#include "doubles/scripted_keyboard.h"
 #include "platform/keyboard.h"
-#include "platform/manual_clock.h"
-#include "platform/scripted_keyboard.h"
 #include "runtime/console.h"
 
 namespace osplotm {

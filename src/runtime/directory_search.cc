@@ -1,11 +1,11 @@
 #include "runtime/directory_search.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <optional>
 
-#include "platform/dos_drive.h"
-#include "platform/host_errors.h"
+#include "runtime/dos_drive.h"
+#include "runtime/host_failure.h"
 
 namespace osplotm {
 
@@ -65,26 +65,61 @@ bool matches_pattern(std::string_view pattern, std::string_view name) {
   return true;
 }
 
+namespace {
+
+// A match for the file of `host_name` in `directory`, if it is an ordinary
+// one.
+std::optional<SearchMatch> ordinary_file(const std::string& directory, std::string_view host_name,
+                                         const Where& where) {
+  SearchMatch match{upper_case(host_name), host_path(directory, host_name), {}};
+  const platform::HostError failure = platform::file_system().status(match.host_path, match.status);
+  if (platform::names_nothing(failure)) return std::nullopt;  // a link to nothing
+  if (failure != 0) raise_host_error(platform::HostOperation::look_up, failure, where);
+  if (match.status.kind != platform::EntryKind::regular) return std::nullopt;
+  return match;
+}
+
+bool is_visible_dos_name(std::string_view host_name, std::string_view name) {
+  return host_name.front() != '.' && is_dos_name(name);  // a leading "." hides
+}
+
+}  // namespace
+
 std::vector<SearchMatch> search_directory(std::string_view full_pattern, SearchExtent extent,
                                           const Where& where) {
   std::vector<SearchMatch> matches;
   const auto last_separator = full_pattern.find_last_of("\\/");
   const std::string_view pattern = full_pattern.substr(last_separator + 1);
-  const auto directory =
-      platform::host_directory(full_pattern.substr(0, last_separator + 1), where);
+  const auto directory = host_directory(full_pattern.substr(0, last_separator + 1), where);
   if (!directory) return matches;
 
-  for (const std::string& host_name : platform::sorted_names(*directory, where)) {
-    if (host_name.front() == '.') continue;  // hidden
-    Text name = upper_case(host_name);
-    if (!is_dos_name(name) || !matches_pattern(pattern, name)) continue;
-    SearchMatch match{std::move(name), platform::host_path(*directory, host_name), {}};
-    const platform::HostError failure =
-        platform::file_system().status(match.host_path, match.status);
-    if (failure == ENOENT) continue;  // a link to nothing
-    if (failure != 0) raise_host_error(platform::HostOperation::look_up, failure, where);
-    if (match.status.kind != platform::EntryKind::regular) continue;
-    matches.push_back(std::move(match));
+  // A name without wildcards is the one host file that the name means.
+  if (pattern.find_first_of("*?") == std::string_view::npos) {
+    if (pattern.empty()) return matches;
+    const auto entry = find_host_entry(*directory, pattern, where);
+    if (!entry || entry->status.kind != platform::EntryKind::regular) return matches;
+    Text name = upper_case(entry->name);
+    if (is_visible_dos_name(entry->name, name)) {
+      matches.push_back({std::move(name), entry->path, entry->status});
+    }
+    return matches;
+  }
+
+  // A pattern matches every host name it fits, each as its own DOS name;
+  // only the names that fit are put in byte order.
+  const std::vector<std::string> names = directory_names(*directory, where);
+  std::vector<std::string_view> fitting;
+  for (const std::string& host_name : names) {
+    const Text name = upper_case(host_name);
+    if (is_visible_dos_name(host_name, name) && matches_pattern(pattern, name)) {
+      fitting.emplace_back(host_name);
+    }
+  }
+  std::sort(fitting.begin(), fitting.end());
+  for (const std::string_view host_name : fitting) {
+    auto match = ordinary_file(*directory, host_name, where);
+    if (!match) continue;
+    matches.push_back(std::move(*match));
     if (extent == SearchExtent::first_only) break;
   }
   return matches;

@@ -31,9 +31,13 @@ struct SearchMatch {
 enum class SearchExtent { first_only, all };
 
 // The ordinary files that the last component of `full_pattern` matches in
-// the directory its other components name, in byte order of host names.
-// Host names that are no DOS name or begin with "." (hidden) never match.
-// Empty when a directory component does not exist or holds a wildcard.
+// the directory its other components name. A last component without
+// wildcards matches at most the one host file that its name means (the
+// name as written, else its first case variant); one with wildcards matches
+// every host name that fits, each as its own DOS name, in byte order of host
+// names. Host names that are no DOS name or begin with "." (hidden) never
+// match. Empty when a directory component does not exist or holds a
+// wildcard.
 std::vector<SearchMatch> search_directory(std::string_view full_pattern, SearchExtent extent,
                                           const Where& where = Where::current());
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "platform/dos_drive.h"
 #include "platform/file_system.h"
-#include "platform/host_errors.h"
 #include "runtime/channel_table.h"
 #include "runtime/directory_search.h"
+#include "runtime/dos_drive.h"
+#include "runtime/host_failure.h"
 
 namespace osplotm {
 
@@ -133,19 +133,19 @@ std::string_view directory_part(std::string_view full_path) {
 }  // namespace
 
 CanonicalPath canonical_path(std::string_view name, const Where& where) {
-  char drive = platform::current_drive;
+  char drive = current_drive();
   if (name.size() >= 2 && name[1] == ':') {
     drive = upper_case(name[0]);
     name.remove_prefix(2);
   }
-  if (!platform::drive_exists(drive)) raise_error(error::device_unavailable, where);
+  if (!drive_exists(drive)) raise_error(error::device_unavailable, where);
 
   PathBuilder path(where);
   path.append(drive);
   path.append(':');
   if (name.empty() || !is_separator(name.front())) {
     path.append('\\');
-    path.append(platform::current_directory(where));
+    path.append(current_directory(drive, where));
     if (!path.ends_in_separator()) path.append('\\');
   }
   path.begin_component();

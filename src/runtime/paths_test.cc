@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "channel_test_support.h"
 #include "platform/file_system.h"
 #include "platform/posix_file_system.h"
-#include "runtime/channel_test_support.h"
 #include "runtime/text_channel.h"
 
 namespace osplotm {
@@ -20,8 +20,16 @@ namespace fs = std::filesystem;
 class WorkingIn : public platform::PosixFileSystem {
  public:
   explicit WorkingIn(std::string directory) : directory_(std::move(directory)) {}
-  platform::HostError working_directory(std::string& path) override {
-    path = directory_;
+  platform::HostError current_directory(char, platform::HostDirectory& directory) override {
+    directory.path = directory_;
+    directory.names.clear();
+    std::string_view rest(directory_);
+    while (!rest.empty()) {
+      const auto slash = rest.find('/');
+      if (slash != 0) directory.names.emplace_back(rest.substr(0, slash));
+      if (slash == std::string_view::npos) break;
+      rest.remove_prefix(slash + 1);
+    }
     return 0;
   }
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "platform/file_system.h"
-#include "platform/host_errors.h"
 #include "runtime/channel_table.h"
+#include "runtime/host_failure.h"
 
 namespace osplotm {
 

@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "channel_test_support.h"
+#include "doubles/faulty_file_system.h"
 #include "memory_exhaustion.h"
-#include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "runtime/channel_test_support.h"
 #include "runtime/paths.h"
 #include "runtime/text_channel.h"
 
@@ -190,7 +190,7 @@ TEST_F(HostFailures, InjectedFaultsMapOntoTheirErrors) {
       {"unknown medium", status, EMEDIUMTYPE, input, error::disk_media_error},
       {"a failing directory listing", list_directory, EIO, [] { open_input("MISSING.TXT", 1); },
        error::device_io_error},
-      {"the working directory", working_directory, EACCES, input, error::device_unavailable},
+      {"the working directory", current_directory, EACCES, input, error::device_unavailable},
       {"reading the end of a log", read, EIO, append, error::device_io_error},
       {"moving in a log", seek, EIO, append, error::device_io_error},
       {"asking a file's length", file_status, EIO, input, error::device_io_error},

@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "runtime/channel_test_support.h"
+#include "channel_test_support.h"
 #include "runtime/text_channel.h"
 
 namespace osplotm {

@@ -2,15 +2,14 @@
 // channel free, the file not held in a conflicting way), then the file
 // opened or created as the mode requires, then the channel with its buffer.
 #include <algorithm>
-#include <cerrno>
 #include <new>
 #include <optional>
 #include <utility>
 
-#include "platform/dos_drive.h"
 #include "platform/file_system.h"
-#include "platform/host_errors.h"
 #include "runtime/channel_table.h"
+#include "runtime/dos_drive.h"
+#include "runtime/host_failure.h"
 #include "runtime/paths.h"
 #include "runtime/text_channel.h"
 
@@ -19,7 +18,6 @@ namespace osplotm {
 namespace {
 
 using platform::EntryKind;
-using platform::HostEntry;
 using platform::HostError;
 using platform::HostOperation;
 using platform::OpenMode;
@@ -61,11 +59,11 @@ HostFile find_host_file(const Text& full_path, const Where& where) {
   const auto last_separator = full_path.find_last_of("\\/");
   HostFile file;
   const auto directory =
-      platform::host_directory(std::string_view(full_path).substr(0, last_separator + 1), where);
+      host_directory(std::string_view(full_path).substr(0, last_separator + 1), where);
   if (!directory) raise_error(error::path_not_found, where);
   file.directory = *directory;
-  file.name = platform::host_spelling(std::string_view(full_path).substr(last_separator + 1));
-  file.entry = platform::find_host_entry(file.directory, file.name, where);
+  file.name = host_spelling(std::string_view(full_path).substr(last_separator + 1));
+  file.entry = find_host_entry(file.directory, file.name, where);
   return file;
 }
 
@@ -120,7 +118,7 @@ void open_existing(const HostEntry& entry, ChannelMode mode, PendingHandle& pend
       if (failure == 0) return;
       // Refused for reading and writing: when writing alone would be
       // granted the file is still refused, as an access error.
-      if (failure == EACCES || failure == EPERM) {
+      if (platform::access_refused(failure)) {
         int write_only = -1;
         if (files.open(entry.path, OpenMode::write, write_only) == 0) {
           files.close(write_only);
@@ -132,13 +130,24 @@ void open_existing(const HostEntry& entry, ChannelMode mode, PendingHandle& pend
   }
 }
 
+// Creates the missing file. Another program may have made it since it was
+// looked for (two runs into one directory): then it is opened as the file
+// that is there now, held or refused like any file that exists.
 void create_file(const HostFile& file, ChannelMode mode, PendingHandle& pending,
                  const Where& where) {
   const OpenMode create =
       mode == ChannelMode::append ? OpenMode::create_read_write : OpenMode::create_write;
-  const HostError failure = platform::file_system().open(
-      platform::host_path(file.directory, file.name), create, pending.handle());
-  if (failure != 0) raise_host_error(HostOperation::create, failure, where);
+  const HostError failure =
+      platform::file_system().open(host_path(file.directory, file.name), create, pending.handle());
+  if (failure == 0) return;
+  if (platform::already_exists(failure)) {
+    if (const auto entry = find_host_entry(file.directory, file.name, where)) {
+      check_existing(*entry, mode, where);
+      open_existing(*entry, mode, pending, where);
+      return;
+    }
+  }
+  raise_host_error(HostOperation::create, failure, where);
 }
 
 // Moves to where open_append writes: the first 0x1A among the last 128

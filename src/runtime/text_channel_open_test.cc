@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/channel_test_support.h"
+#include "channel_test_support.h"
 #include "runtime/paths.h"
 #include "runtime/text_channel.h"
 

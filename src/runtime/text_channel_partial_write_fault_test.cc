@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "channel_test_support.h"
+#include "doubles/forwarding_file_system.h"
 #include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
-#include "runtime/channel_test_support.h"
 #include "runtime/text_channel.h"
 
 namespace osplotm {

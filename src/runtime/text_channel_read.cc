@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "platform/host_errors.h"
 #include "runtime/channel_table.h"
+#include "runtime/host_failure.h"
 #include "runtime/line_stops.h"
 #include "runtime/text_channel.h"
 

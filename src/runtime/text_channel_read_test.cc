@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/faulty_file_system.h"
+#include "channel_test_support.h"
+#include "doubles/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "runtime/channel_test_support.h"
 #include "runtime/text_channel.h"
 
 namespace osplotm {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/channel_test_support.h"
+#include "channel_test_support.h"
 
 namespace osplotm {
 namespace {

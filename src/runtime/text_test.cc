@@ -84,6 +84,7 @@ TEST(RunTimeError, EverySourceFileHasItsOwnLocationCode) {
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(OSPLOTM_SOURCE_DIR "/src")) {
     const std::string path = entry.path().string();
+    if (!path.ends_with(".cc") && !path.ends_with(".h")) continue;
     const std::string code = location_text(Where::current(path.c_str(), 1)).substr(0, 4);
     const auto [at, added] = file_of_code.emplace(code, path);
     EXPECT_TRUE(added) << path << " and " << at->second << " share " << code;

@@ -5,10 +5,10 @@
 
 #include "panel/chart.h"
 #include "panel/spinner.h"
-#include "run/program_state.h"
 #include "runtime/text.h"
 #include "runtime/text_channel.h"
 #include "split/file_field.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

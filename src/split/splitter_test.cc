@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "run/program_state.h"
 #include "runtime/console.h"
 #include "runtime/text_channel.h"
 #include "scratch_dir.h"
+#include "state/program_state.h"
 
 namespace osplotm {
 namespace {

@@ -70,8 +70,8 @@ PtyProcess::PtyProcess(const std::function<int()>& body, const PtyOptions& optio
 
 void PtyProcess::start(const std::function<void()>& in_child, const PtyOptions& options) {
   struct winsize size {};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
   std::fflush(nullptr);  // nothing buffered may be written twice
   pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
@@ -172,6 +172,13 @@ int PtyProcess::wait(std::chrono::milliseconds timeout) {
     reap(true);
   }
   return status_;
+}
+
+void PtyProcess::resize(int rows, int columns) {
+  struct winsize size {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (::ioctl(master_, TIOCSWINSZ, &size) != 0) throw std::runtime_error("cannot resize");
 }
 
 void PtyProcess::kill(int signal) {

@@ -1,4 +1,5 @@
-// A child process on a fresh pseudo-terminal of 80 columns by 25 rows: the
+// A child process on a fresh pseudo-terminal of 80 columns by 25 rows (or
+// the size asked for): the
 // terminal is its controlling terminal and its standard output (and its
 // standard input, unless /dev/null is asked for). The test plays the user:
 // it sends keys and reads everything the child wrote.
@@ -18,6 +19,8 @@ namespace osplotm::testing {
 struct PtyOptions {
   std::filesystem::path working_directory;  // empty: the test's own
   bool input_from_null = false;             // standard input /dev/null instead of the terminal
+  int rows = 25;
+  int columns = 80;
 };
 
 class PtyProcess {
@@ -53,6 +56,10 @@ class PtyProcess {
   // Reads output until the child has ended (true) or timeout passed (false);
   // the status is then wait()'s.
   bool wait_for_exit(std::chrono::milliseconds timeout);
+
+  // A new size, as a window resized: the terminal's foreground jobs get
+  // SIGWINCH.
+  void resize(int rows, int columns);
 
   void kill(int signal);
   pid_t pid() const { return pid_; }

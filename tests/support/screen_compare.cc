@@ -1,5 +1,6 @@
 #include "screen_compare.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/cp437.h"
@@ -59,12 +60,17 @@ void compare_cursor(const Console& model, const VTermScreen& screen,
 std::vector<std::string> screen_differences(const Console& model, const VTermScreen& screen,
                                             CursorCheck cursor) {
   std::vector<std::string> out;
-  for (int row = 1; row <= Console::rows; ++row) {
-    for (int column = 1; column <= Console::columns; ++column) {
+  const int rows = std::min(Console::rows, screen.height());
+  const int columns = std::min(Console::columns, screen.width());
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
       compare_cell(model.cell(row, column), screen, row, column, out);
     }
   }
-  if (cursor == CursorCheck::compare) compare_cursor(model, screen, out);
+  if (cursor == CursorCheck::compare && model.cursor_row() <= rows &&
+      std::min(model.cursor_column(), Console::columns) <= columns) {
+    compare_cursor(model, screen, out);
+  }
   return out;
 }
 

@@ -14,6 +14,8 @@ namespace osplotm::testing {
 
 enum class CursorCheck { compare, ignore };
 
+// The cells compared are those the terminal has (a smaller terminal shows
+// the top-left part of the screen); the cursor only when it lies there.
 // One readable line per difference ("row 3 column 7: glyph 'A' shown as 'B'"),
 // empty when the screens agree. The cursor counts when asked: shown or hidden
 // as cursor_visible says, and where the model has it (column 81 shows in 80).

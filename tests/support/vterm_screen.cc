@@ -20,8 +20,8 @@ int pc_colour(const VTermColor& colour, bool foreground) {
   return (index & 8) | ansi_to_pc[index & 7];
 }
 
-VTermScreenCell cell_at(const ::VTermScreen* screen, int row, int column) {
-  if (row < 1 || row > VTermScreen::rows || column < 1 || column > VTermScreen::columns) {
+VTermScreenCell cell_at(const ::VTermScreen* screen, int height, int width, int row, int column) {
+  if (row < 1 || row > height || column < 1 || column > width) {
     throw std::out_of_range("cell outside the screen");
   }
   VTermScreenCell cell{};
@@ -52,7 +52,7 @@ std::string utf8(char32_t c) {
 }
 
 struct VTermScreen::Emulator {
-  explicit Emulator(VTermScreen& owner) : vt(vterm_new(rows, columns)) {
+  Emulator(VTermScreen& owner, int height, int width) : vt(vterm_new(height, width)) {
     if (vt == nullptr) throw std::runtime_error("vterm_new failed");
     vterm_set_utf8(vt, 1);
     screen = vterm_obtain_screen(vt);
@@ -60,12 +60,24 @@ struct VTermScreen::Emulator {
       VTermScreenCallbacks c{};
       c.settermprop = &Emulator::on_settermprop;
       c.bell = &Emulator::on_bell;
+      c.sb_pushline = &Emulator::on_pushline;
       return c;
     }();
     vterm_screen_set_callbacks(screen, &callbacks, &owner);
     vterm_screen_reset(screen, 1);
   }
   ~Emulator() { vterm_free(vt); }
+
+  static int on_pushline(int width, const VTermScreenCell* cells, void* owner) {
+    std::string line;
+    for (int column = 0; column < width; ++column) {
+      line +=
+          utf8(cells[column].chars[0] == 0 ? U' ' : static_cast<char32_t>(cells[column].chars[0]));
+    }
+    while (line.ends_with(' ')) line.pop_back();
+    static_cast<VTermScreen*>(owner)->scrollback_.push_back(line);
+    return 1;
+  }
 
   static int on_settermprop(VTermProp prop, VTermValue* value, void* owner) {
     if (prop == VTERM_PROP_CURSORVISIBLE) {
@@ -82,7 +94,15 @@ struct VTermScreen::Emulator {
   ::VTermScreen* screen;
 };
 
-VTermScreen::VTermScreen() : emulator_(std::make_unique<Emulator>(*this)) {}
+VTermScreen::VTermScreen(int height, int width)
+    : emulator_(std::make_unique<Emulator>(*this, height, width)), height_(height), width_(width) {}
+
+void VTermScreen::resize(int height, int width) {
+  vterm_set_size(emulator_->vt, height, width);
+  vterm_screen_flush_damage(emulator_->screen);
+  height_ = height;
+  width_ = width;
+}
 
 VTermScreen::~VTermScreen() = default;
 
@@ -92,7 +112,7 @@ void VTermScreen::feed(std::string_view bytes) {
 }
 
 char32_t VTermScreen::glyph(int row, int column) const {
-  const VTermScreenCell cell = cell_at(emulator_->screen, row, column);
+  const VTermScreenCell cell = cell_at(emulator_->screen, height_, width_, row, column);
   return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
 }
 
@@ -101,19 +121,19 @@ std::string VTermScreen::glyph_utf8(int row, int column) const {
 }
 
 int VTermScreen::foreground(int row, int column) const {
-  return pc_colour(cell_at(emulator_->screen, row, column).fg, true);
+  return pc_colour(cell_at(emulator_->screen, height_, width_, row, column).fg, true);
 }
 
 int VTermScreen::background(int row, int column) const {
-  return pc_colour(cell_at(emulator_->screen, row, column).bg, false);
+  return pc_colour(cell_at(emulator_->screen, height_, width_, row, column).bg, false);
 }
 
 bool VTermScreen::blink(int row, int column) const {
-  return cell_at(emulator_->screen, row, column).attrs.blink != 0;
+  return cell_at(emulator_->screen, height_, width_, row, column).attrs.blink != 0;
 }
 
 bool VTermScreen::other_attributes(int row, int column) const {
-  const VTermScreenCellAttrs attrs = cell_at(emulator_->screen, row, column).attrs;
+  const VTermScreenCellAttrs attrs = cell_at(emulator_->screen, height_, width_, row, column).attrs;
   return attrs.bold || attrs.underline || attrs.italic || attrs.reverse || attrs.strike ||
          attrs.font || attrs.dwl || attrs.dhl;
 }
@@ -132,7 +152,7 @@ int VTermScreen::cursor_column() const {
 
 std::string VTermScreen::row_text(int row) const {
   std::string text;
-  for (int column = 1; column <= columns; ++column) text += glyph_utf8(row, column);
+  for (int column = 1; column <= width_; ++column) text += glyph_utf8(row, column);
   return text;
 }
 

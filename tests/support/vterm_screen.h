@@ -1,10 +1,12 @@
-// A real terminal emulator (libvterm), 25 rows by 80 columns, to read back
-// what the program sent to its terminal: glyphs, PC colours, blink, cursor.
+// A real terminal emulator (libvterm), 25 rows by 80 columns unless told
+// otherwise, to read back what the program sent to its terminal: glyphs, PC
+// colours, blink, cursor, and the lines scrolled off its top.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace osplotm::testing {
 
@@ -13,13 +15,19 @@ class VTermScreen {
   static constexpr int rows = 25;
   static constexpr int columns = 80;
 
-  VTermScreen();
+  VTermScreen() : VTermScreen(rows, columns) {}
+  VTermScreen(int height, int width);
   ~VTermScreen();
   VTermScreen(const VTermScreen&) = delete;
   VTermScreen& operator=(const VTermScreen&) = delete;
 
   // Bytes as the terminal receives them (UTF-8 text and escape sequences).
   void feed(std::string_view bytes);
+
+  int height() const { return height_; }
+  int width() const { return width_; }
+  // A new size, as a window resized: the screen keeps its top-left part.
+  void resize(int height, int width);
 
   // Rows and columns from 1. A cell never written holds a blank.
   char32_t glyph(int row, int column) const;
@@ -42,12 +50,19 @@ class VTermScreen {
   // The row's glyphs as UTF-8, trailing blanks kept.
   std::string row_text(int row) const;
 
+  // The lines scrolled off the top, oldest first, as UTF-8 without
+  // trailing blanks.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
+
  private:
   struct Emulator;  // libvterm's terminal and screen
   friend struct Emulator;
   std::unique_ptr<Emulator> emulator_;
+  int height_;
+  int width_;
   bool cursor_visible_ = true;
   int bells_ = 0;
+  std::vector<std::string> scrollback_;
 };
 
 // Whether a terminal that received `output` shows `text` (UTF-8) on one of

@@ -1,0 +1,13 @@
+// Plain bytes to the host's standard output or standard error, for what the
+// program prints instead of a run (its usage, its version, a refused
+// argument). A stream that refuses them loses them.
+#pragma once
+
+#include <string_view>
+
+namespace osplotm::platform {
+
+void write_to_standard_output(std::string_view bytes);
+void write_to_standard_error(std::string_view bytes);
+
+}  // namespace osplotm::platform

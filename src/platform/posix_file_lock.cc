@@ -1,0 +1,34 @@
+#include "platform/posix_file_lock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace osplotm::platform {
+
+HostError lock_failure(int lock_errno) {
+  switch (lock_errno) {
+    case EAGAIN:
+    case EACCES:
+      return EAGAIN;
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case EINVAL:
+      return 0;
+    default:
+      return lock_errno;
+  }
+}
+
+HostError hold_file(int descriptor, Sharing sharing) {
+  struct flock lock {};
+  lock.l_type = sharing == Sharing::shared ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  lock.l_pid = 0;  // as open-file-description locks require
+  if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0) return 0;
+  return lock_failure(errno);
+}
+
+}  // namespace osplotm::platform

@@ -1,0 +1,105 @@
+#include <array>
+#include <cerrno>
+
+#include "platform/host_errors.h"
+
+namespace osplotm::platform {
+
+namespace {
+
+using Op = HostOperation;
+
+// Any operation: the conditions that mean the same wherever they are met.
+constexpr Op any = static_cast<Op>(-1);
+
+struct Mapping {
+  Op operation;
+  HostError host_error;
+  int number;
+};
+
+// The errno values of a POSIX host. Read from the top; the first row whose operation and host error
+// fit wins.
+constexpr auto mappings = std::to_array<Mapping>({
+    // The drive's current directory cannot be learned (it was removed, say).
+    {Op::current_directory, 0, error::device_unavailable},
+
+    // Disk full, on a write or when a close writes the last bytes out.
+    {Op::write, ENOSPC, error::disk_full},
+    {Op::write, EDQUOT, error::disk_full},
+    {Op::write, EFBIG, error::disk_full},
+    {Op::close, ENOSPC, error::disk_full},
+    {Op::close, EDQUOT, error::disk_full},
+    // A directory with no room for another entry.
+    {Op::create, ENOSPC, error::too_many_files},
+    {Op::create, EDQUOT, error::too_many_files},
+
+    // Missing files and directories.
+    {Op::open_input, ENOENT, error::file_not_found},
+    {Op::remove, ENOENT, error::file_not_found},
+    {any, ENOENT, error::path_not_found},
+    {any, ENOTDIR, error::path_not_found},
+    {any, ELOOP, error::path_not_found},
+
+    // Access refused: a directory of that name, permission bits, the host's
+    // refusal to remove.
+    {any, EACCES, error::path_file_access_error},
+    {any, EPERM, error::path_file_access_error},
+    {any, EISDIR, error::path_file_access_error},
+    {any, EEXIST, error::path_file_access_error},
+    // Write-protected, or held by another program (busy, locked).
+    {any, EROFS, error::permission_denied},
+    {any, ETXTBSY, error::permission_denied},
+    {any, EBUSY, error::permission_denied},
+    {any, EAGAIN, error::permission_denied},
+    // No handle left.
+    {any, EMFILE, error::too_many_files},
+    {any, ENFILE, error::too_many_files},
+    // A name the host cannot hold.
+    {any, ENAMETOOLONG, error::bad_file_name},
+    // The drive itself.
+    {any, ENOMEDIUM, error::disk_not_ready},
+    {any, EMEDIUMTYPE, error::disk_media_error},
+    {any, ENXIO, error::device_unavailable},
+    {any, ENODEV, error::device_unavailable},
+    {any, ETIMEDOUT, error::device_timeout},
+    {any, EIO, error::device_io_error},
+    {any, ENOMEM, error::out_of_memory},
+
+    // Anything else, by operation.
+    {Op::open_input, 0, error::file_not_found},
+    {Op::open_output, 0, error::too_many_files},
+    {Op::open_append, 0, error::path_file_access_error},
+    {Op::create, 0, error::path_file_access_error},
+    {Op::write, 0, error::path_file_access_error},
+    {Op::remove, 0, error::file_not_found},
+    {any, 0, error::device_io_error},
+});
+
+bool fits(const Mapping& mapping, Op operation, HostError host_error) {
+  return (mapping.operation == any || mapping.operation == operation) &&
+         (mapping.host_error == 0 || mapping.host_error == host_error);
+}
+
+}  // namespace
+
+int error_number(HostOperation operation, HostError host_error) {
+  for (const Mapping& mapping : mappings) {
+    if (fits(mapping, operation, host_error)) return mapping.number;
+  }
+  return error::device_io_error;
+}
+
+bool names_nothing(HostError host_error) {
+  return host_error == ENOENT || host_error == ENOTDIR;
+}
+
+bool access_refused(HostError host_error) {
+  return host_error == EACCES || host_error == EPERM;
+}
+
+bool already_exists(HostError host_error) {
+  return host_error == EEXIST;
+}
+
+}  // namespace osplotm::platform

@@ -1,0 +1,293 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/posix_terminal_modes.h"
+#include "platform/signals.h"
+
+namespace osplotm::platform {
+
+namespace detail {
+volatile std::sig_atomic_t caught_end_signal = 0;
+volatile std::sig_atomic_t repaint_wanted = 0;
+volatile std::sig_atomic_t continued_count = 0;
+}  // namespace detail
+
+namespace {
+
+constexpr std::array<int, 3> end_signals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 3> stop_signals = {SIGTSTP, SIGTTIN, SIGTTOU};
+// Signals whose action is to end the process at once, with a core dump
+// where those are enabled: the terminal is put back first.
+constexpr std::array<int, 6> crash_signals = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+struct SavedActions {
+  std::array<struct sigaction, end_signals.size()> end;
+  std::array<struct sigaction, stop_signals.size()> stop;
+  struct sigaction cont;
+  struct sigaction pipe;
+  struct sigaction resize;
+  std::array<struct sigaction, crash_signals.size()> crash;
+  std::array<bool, crash_signals.size()> crash_caught{};
+  bool saved = false;
+};
+SavedActions saved;
+
+// A crash from a stack overflow needs a stack of its own for its handler.
+alignas(16) char crash_stack[64 * 1024];
+
+// What a stop or a hard end puts back, set before the handlers can run.
+// The bytes are kept twice: a handler reads the slot `active` names while
+// the other one is written.
+struct TerminalState {
+  int terminal = -1;
+  termios found{};
+  termios run{};
+  volatile std::sig_atomic_t given_back = 0;  // the found modes are on it now
+  struct Bytes {
+    char bytes[end_bytes_room] = {};
+    std::size_t count = 0;
+  };
+  Bytes slots[2];
+  volatile std::sig_atomic_t active = 0;
+};
+TerminalState held;
+
+// Everything below runs in handlers: only calls that are safe there.
+
+void write_end_bytes() {
+  const TerminalState::Bytes& kept = held.slots[held.active];
+  if (kept.count > 0) {
+    const ssize_t ignored = ::write(STDOUT_FILENO, kept.bytes, kept.count);
+    (void)ignored;
+  }
+}
+
+// Another program on the same terminal (a pager reading it too) may have
+// set modes of its own since: those are left alone.
+bool terminal_has_run_modes() {
+  termios now{};
+  return held.terminal >= 0 && ::tcgetattr(held.terminal, &now) == 0 &&
+         same_terminal_modes(now, held.run);
+}
+
+void restore_for_hard_end() {
+  if (terminal_has_run_modes()) ::tcsetattr(held.terminal, TCSANOW, &held.found);
+  write_end_bytes();
+}
+
+bool in_foreground() {
+  return held.terminal >= 0 && ::tcgetpgrp(held.terminal) == ::getpgrp();
+}
+
+// Only from the foreground: a background job that set modes would spoil
+// those of the shell that has the terminal now.
+void give_terminal_back() {
+  if (in_foreground() && held.given_back == 0 && terminal_has_run_modes()) {
+    ::tcsetattr(held.terminal, TCSANOW, &held.found);
+    held.given_back = 1;
+  }
+  write_end_bytes();
+}
+
+// Continued in the background the terminal stays as the shell has it; a
+// later stop or continue in the foreground takes it.
+void take_terminal_again() {
+  if (in_foreground() && held.given_back != 0) {
+    ::tcsetattr(held.terminal, TCSANOW, &held.run);
+    held.given_back = 0;
+  }
+  detail::continued_count = detail::continued_count + 1;
+  detail::repaint_wanted = 1;
+}
+
+// No SA_RESTART: a blocking read, write or poll returns, and its caller
+// looks at the signal.
+extern "C" void record_end_signal(int signal) {
+  if (detail::caught_end_signal == 0) {
+    detail::caught_end_signal = signal;
+  } else {
+    restore_for_hard_end();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+  }
+}
+
+// The terminal is put back, then the action found at the start (the
+// default, which may dump core) takes the signal: sent again when it was
+// sent, while a fault happens again when the handler returns to it.
+extern "C" void end_after_crash(int signal, siginfo_t* info, void*) {
+  restore_for_hard_end();
+  for (std::size_t i = 0; i < crash_signals.size(); ++i) {
+    if (crash_signals[i] == signal) sigaction(signal, &saved.crash[i], nullptr);
+  }
+  const bool fault = signal != SIGQUIT && signal != SIGABRT && info != nullptr && info->si_code > 0;
+  if (!fault) raise(signal);
+}
+
+extern "C" void stop_for_job_control(int signal);
+
+struct sigaction job_control_action(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (const int stop : stop_signals) sigaddset(&action.sa_mask, stop);
+  sigaddset(&action.sa_mask, SIGCONT);
+  return action;
+}
+
+// The signal is sent again with its default action and let through: the
+// process stops here and goes on here. (In an orphaned process group, which
+// no shell could continue, the system drops the stop and it goes on at once.)
+extern "C" void stop_for_job_control(int signal) {
+  const int saved_errno = errno;
+  give_terminal_back();
+  struct sigaction stop_now {};
+  stop_now.sa_handler = SIG_DFL;
+  sigemptyset(&stop_now.sa_mask);
+  sigaction(signal, &stop_now, nullptr);
+  raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  sigprocmask(SIG_BLOCK, &only, nullptr);
+  const struct sigaction again = job_control_action(stop_for_job_control);
+  sigaction(signal, &again, nullptr);
+  take_terminal_again();
+  errno = saved_errno;
+}
+
+// Also after a SIGSTOP, which no handler sees: the screen may have changed.
+extern "C" void note_continue(int) {
+  const int saved_errno = errno;
+  take_terminal_again();
+  errno = saved_errno;
+}
+
+// A resized window: the screen is painted again, whole and at the new size,
+// at the next refresh.
+extern "C" void note_resize(int) {
+  detail::repaint_wanted = 1;
+}
+
+void catch_crash_signals() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t own{};
+    own.ss_sp = crash_stack;
+    own.ss_size = sizeof crash_stack;
+    sigaltstack(&own, nullptr);
+  }
+  struct sigaction action {};
+  action.sa_sigaction = end_after_crash;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : end_signals) sigaddset(&action.sa_mask, signal);
+  for (std::size_t i = 0; i < crash_signals.size(); ++i) {
+    sigaction(crash_signals[i], &action, &saved.crash[i]);
+    saved.crash_caught[i] = true;
+    // A signal the caller ignores (SIGQUIT for a shell's background job)
+    // stays ignored.
+    if (saved.crash[i].sa_handler == SIG_IGN) {
+      sigaction(crash_signals[i], &saved.crash[i], nullptr);
+      saved.crash_caught[i] = false;
+    }
+  }
+}
+
+}  // namespace
+
+void catch_end_signals() {
+  detail::caught_end_signal = 0;
+  detail::repaint_wanted = 0;
+  detail::continued_count = 0;
+  struct sigaction action {};
+  action.sa_handler = record_end_signal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < end_signals.size(); ++i) {
+    sigaction(end_signals[i], &action, &saved.end[i]);
+  }
+  const struct sigaction stop = job_control_action(stop_for_job_control);
+  for (std::size_t i = 0; i < stop_signals.size(); ++i) {
+    sigaction(stop_signals[i], &stop, &saved.stop[i]);
+    // A signal the caller ignores (as a shell without job control has it
+    // for its jobs) stays ignored.
+    if (saved.stop[i].sa_handler == SIG_IGN) sigaction(stop_signals[i], &saved.stop[i], nullptr);
+  }
+  const struct sigaction cont = job_control_action(note_continue);
+  sigaction(SIGCONT, &cont, &saved.cont);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &saved.pipe);
+  // Restarted: a resize must not cut short what the run is doing.
+  struct sigaction resize {};
+  resize.sa_handler = note_resize;
+  resize.sa_flags = SA_RESTART;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, &saved.resize);
+  catch_crash_signals();
+  saved.saved = true;
+}
+
+void release_end_signals() {
+  if (!saved.saved) return;
+  for (std::size_t i = 0; i < end_signals.size(); ++i) {
+    sigaction(end_signals[i], &saved.end[i], nullptr);
+  }
+  for (std::size_t i = 0; i < stop_signals.size(); ++i) {
+    sigaction(stop_signals[i], &saved.stop[i], nullptr);
+  }
+  sigaction(SIGCONT, &saved.cont, nullptr);
+  sigaction(SIGPIPE, &saved.pipe, nullptr);
+  sigaction(SIGWINCH, &saved.resize, nullptr);
+  for (std::size_t i = 0; i < crash_signals.size(); ++i) {
+    if (saved.crash_caught[i]) sigaction(crash_signals[i], &saved.crash[i], nullptr);
+  }
+  saved.saved = false;
+  detail::caught_end_signal = 0;
+  detail::repaint_wanted = 0;
+  held.terminal = -1;
+  held.slots[held.active].count = 0;
+}
+
+void keep_terminal_modes(int terminal, const termios& found, const termios& run) {
+  held.found = found;
+  held.run = run;
+  held.given_back = 0;
+  held.terminal = terminal;
+}
+
+void forget_terminal_modes() {
+  held.terminal = -1;
+}
+
+void keep_bytes_for_hard_end(std::string_view bytes) {
+  const int next = 1 - held.active;
+  TerminalState::Bytes& slot = held.slots[next];
+  slot.count = 0;
+  if (bytes.size() > sizeof slot.bytes) return;
+  std::memcpy(slot.bytes, bytes.data(), bytes.size());
+  slot.count = bytes.size();
+  held.active = next;
+}
+
+bool same_terminal_modes(const termios& a, const termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
+      a.c_lflag != b.c_lflag) {
+    return false;
+  }
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace osplotm::platform

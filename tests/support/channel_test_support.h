@@ -1,0 +1,83 @@
+// What the channel and path tests share: a fresh working directory per test,
+// the channel table emptied and the host file system back afterwards, and
+// the run-time error an operation raises.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "doubles/faulty_file_system.h"
+#include "platform/file_system.h"
+#include "runtime/run_time_error.h"
+#include "runtime/text.h"
+#include "runtime/text_channel.h"
+#include "scratch_dir.h"
+
+namespace osplotm::testing {
+
+// The number of the run-time error that `operation` raises; 0 when none.
+template <typename Operation>
+int error_of(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RunTimeError& raised) {
+    return raised.number;
+  }
+  return 0;
+}
+
+// The same, in a forked child, for conditions that would spoil the test
+// process (a lowered limit, a removed working directory); -1 when the child
+// ended some other way.
+template <typename Operation>
+int error_in_child(Operation&& operation) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int number = 0;
+    try {
+      number = error_of(operation);
+    } catch (...) {
+      ::_exit(254);
+    }
+    ::_exit(number);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  const int code = WEXITSTATUS(status);
+  return code == 254 ? -1 : code;
+}
+
+// Every line of the file `name` as read_line gives them, asking at_end first.
+inline std::vector<Text> lines_of_file(const std::string& name) {
+  std::vector<Text> lines;
+  open_input(name, 1);
+  while (!at_end(1)) lines.push_back(read_line(1));
+  close(1);
+  return lines;
+}
+
+// A test installs `faulty` to inject faults or count calls; it wraps the
+// host's file system and outlives the channels, which are closed first.
+class InScratchDirectory : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    close_all_quietly();
+    platform::set_file_system(nullptr);
+  }
+
+  // The lines of a file IN.TXT that holds `bytes`, as lines_of_file reads them.
+  std::vector<Text> lines_of(const std::string& bytes) {
+    dir.write("IN.TXT", bytes);
+    return lines_of_file("IN.TXT");
+  }
+
+  ScratchDir dir;
+  WorkingDirectory here{dir.path()};
+  platform::FaultyFileSystem faulty{platform::file_system()};
+};
+
+}  // namespace osplotm::testing
