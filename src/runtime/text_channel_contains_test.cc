@@ -5,6 +5,7 @@
 // same line, and read the same blocks on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ std::string filler(std::size_t size) {
   return lines + run(size - lines.size() - 2, 'p') + "\r\n";
 }
 
+std::size_t lines_in(const std::string& lines) {
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\r'));
+}
+
 // A code wherever it stands against the 512-byte blocks and the host's
 // read-ahead of 64 KB, on a line that begins at the start of a block or in
 // the middle of one.
@@ -89,7 +94,7 @@ TEST_F(ScanningForCodes, ACodeAcrossABlockIsFound) {
   for (const std::size_t boundary : {std::size_t{512}, std::size_t{65536}}) {
     for (const std::size_t start : {boundary - 512, boundary - 212}) {
       const std::string before = start == 0 ? "" : filler(start);
-      const std::size_t lines_before = before.empty() ? 0 : (start + 999) / 1000;
+      const std::size_t lines_before = lines_in(before);
       for (std::size_t at = boundary - 8; at <= boundary + 2; ++at) {
         const std::string bytes = before + run(at - start) + "@CLS@" + run(40) + "\r\nlast\r\n";
         std::vector<bool> holds(lines_before, false);
@@ -102,7 +107,8 @@ TEST_F(ScanningForCodes, ACodeAcrossABlockIsFound) {
 }
 
 // NUL bytes are dropped, so a code with NULs in it counts; an LF or a 0x1A in
-// it does not. Each byte at every place of the code, near a block's end.
+// it does not. Each byte at every place of the code, near a block's end and
+// across the end of the host's read-ahead.
 TEST_F(ScanningForCodes, NulLfAndEndOfTextInsideACode) {
   const std::string code = "@PAUSE@";
   struct Inside {
@@ -112,11 +118,16 @@ TEST_F(ScanningForCodes, NulLfAndEndOfTextInsideACode) {
   for (const Inside& inside :
        {Inside{'\0', {true, false}}, Inside{'\n', {false, false}}, Inside{'\x1A', {false}}}) {
     for (std::size_t cut = 1; cut < code.size(); ++cut) {
-      for (const std::size_t lead : {std::size_t{505}, std::size_t{509}, std::size_t{1000}}) {
-        const std::string bytes = run(lead) + code.substr(0, cut) + inside.byte + code.substr(cut) +
-                                  "\r\nnext @PAUSE\r\n";
-        EXPECT_EQ(both_ways(bytes, code).holds, inside.holds)
-            << static_cast<int>(inside.byte) << " after " << cut << ", lead " << lead;
+      for (const std::size_t at : {std::size_t{505}, std::size_t{509}, std::size_t{1000},
+                                   std::size_t{65536 - 4}, std::size_t{65536 - 1}}) {
+        // The code's first byte at `at` in the file, on a line of its own.
+        const std::string before = at < 65536 - 1000 ? "" : filler(65000);
+        const std::string bytes = before + run(at - before.size()) + code.substr(0, cut) +
+                                  inside.byte + code.substr(cut) + "\r\nnext @PAUSE\r\n";
+        std::vector<bool> holds(lines_in(before), false);
+        holds.insert(holds.end(), inside.holds.begin(), inside.holds.end());
+        EXPECT_EQ(both_ways(bytes, code).holds, holds)
+            << static_cast<int>(inside.byte) << " after " << cut << ", at " << at;
       }
     }
   }
@@ -158,12 +169,14 @@ TEST_F(ScanningForCodes, CodesOfEveryLength) {
 }
 
 // Lines about as long as a string may be, starting anywhere in a block, with
-// and without NULs: 32,766 bytes are a line, 32,767 are error 5, and the
-// error comes at the same line after the same reads.
+// and without NULs (600 of them in the middle): 32,766 bytes are a line, 32,767 are error 5, and
+// the error comes at the same line after the same reads.
 TEST_F(ScanningForCodes, LinesNearTheLongestAreRefusedAlike) {
-  for (const std::size_t start : {std::size_t{0}, std::size_t{200}, std::size_t{511}}) {
-    const std::string before = start == 0 ? "" : run(start - 2, 'p') + "\r\n";
-    const std::size_t lines_before = start == 0 ? 0 : 1;
+  // The last start puts the host's read-ahead boundary (64 KB) inside the line.
+  for (const std::size_t start :
+       {std::size_t{0}, std::size_t{200}, std::size_t{511}, std::size_t{40000}}) {
+    const std::string before = start == 0 ? "" : filler(start);
+    const std::size_t lines_before = lines_in(before);
     for (const std::size_t length :
          {std::size_t{32254}, std::size_t{32255}, std::size_t{32700}, std::size_t{32766},
           std::size_t{32767}, std::size_t{32768}, std::size_t{33300}, std::size_t{40000}}) {
