@@ -35,6 +35,29 @@ void BM_read_line(benchmark::State& bench) {
 }
 BENCHMARK(BM_read_line)->Arg(80)->Arg(16 * 1024);
 
+// The counting pass's look at a line: read_line_contains over the same
+// file, the line never made.
+void BM_read_line_contains(benchmark::State& bench) {
+  const auto line_length = static_cast<std::size_t>(bench.range(0));
+  const int lines = static_cast<int>(std::max<std::size_t>(64, (8u << 20) / (line_length + 2)));
+  ScratchWorkingDirectory scratch;
+  scratch.write("SOURCE.BBS", plain_lines(lines, line_length));
+  open_input("SOURCE.BBS", channel);
+  for (auto _ : bench) {
+    if (at_end(channel) != 0) {
+      bench.PauseTiming();
+      close_all();
+      open_input("SOURCE.BBS", channel);
+      bench.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(read_line_contains(channel, "@CLS@"));
+  }
+  close_all();
+  bench.SetItemsProcessed(bench.iterations());
+  bench.SetBytesProcessed(bench.iterations() * static_cast<std::int64_t>(line_length + 2));
+}
+BENCHMARK(BM_read_line_contains)->Arg(80)->Arg(16 * 1024);
+
 // write_line of range(0)-byte texts into a file that is emptied again every
 // 64 MB (not timed).
 void BM_write_line(benchmark::State& bench) {

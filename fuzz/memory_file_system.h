@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,22 @@ class MemoryFileSystem : public platform::FileSystem {
     return 0;
   }
 
+  // The bytes stay in the file's string, which no read changes.
+  platform::HostError read_in_place(int handle, std::size_t count, const char*& bytes,
+                                    std::size_t& got) override {
+    got = 0;
+    bytes = nullptr;
+    const auto file = open_.find(handle);
+    if (file == open_.end()) return EBADF;
+    const std::string& content = entries_[file->second.path].bytes;
+    if (read_limit_ != 0) count = std::min(count, read_limit_);
+    const std::size_t at = std::min<std::size_t>(file->second.position, content.size());
+    got = std::min(count, content.size() - at);
+    bytes = content.data() + at;
+    file->second.position = at + got;
+    return 0;
+  }
+
   platform::HostError write(int handle, const char* bytes, std::size_t count,
                             std::size_t& taken) override {
     taken = 0;
@@ -133,6 +150,17 @@ class MemoryFileSystem : public platform::FileSystem {
     file->second.position = at + count;
     taken = count;
     return 0;
+  }
+
+  platform::HostError write_gathered(int handle, std::span<const char> first,
+                                     std::span<const char> second, std::size_t& taken) override {
+    std::size_t second_taken = 0;
+    const platform::HostError failure = write(handle, first.data(), first.size(), taken);
+    if (failure != 0) return failure;
+    const platform::HostError second_failure =
+        write(handle, second.data(), second.size(), second_taken);
+    taken += second_taken;
+    return second_failure;
   }
 
   platform::HostError seek(int handle, std::int64_t position) override {

@@ -8,12 +8,15 @@
 // read hands out, bit 3 whether at_end is asked before every read, bits 4
 // and 5 whether a run of some 32,700 "x" bytes is put into the file (at a place
 // and of a length the next three bytes give), so that lines reach the
-// longest a string can hold.
+// longest a string can hold. Bits 6 and 7 choose a code: the file is read a
+// second time with read_line_contains, which must tell of every line what
+// contains() tells of it and end with the same error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "memory_file_system.h"
@@ -142,5 +145,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (lines != expected.lines) fail("the lines differ from the text-file rules");
   if (files.open_handles() != 0) fail("a handle was left open");
+
+  // The same file scanned for a code in place.
+  static const char* const codes[] = {"@CLS@", "x", "\n\r", "\nx@"};
+  const std::string_view code = codes[steering >> 6];
+  osplotm::platform::set_file_system(&files);
+  std::size_t scanned = 0;
+  int scan_error = 0;
+  try {
+    osplotm::open_input("in.txt", 1);
+    while (osplotm::at_end(1) == 0) {
+      const bool holds = osplotm::read_line_contains(1, code);
+      if (scanned >= lines.size()) fail("the scan found more lines");
+      if (holds != (lines[scanned].find(code) != std::string::npos)) {
+        fail("the scan tells otherwise of a line");
+      }
+      ++scanned;
+    }
+  } catch (const RunTimeError& raised) {
+    scan_error = raised.number;
+  }
+  osplotm::close_all_quietly();
+  osplotm::platform::set_file_system(nullptr);
+  if (scan_error != error || scanned != lines.size()) fail("the scan ends otherwise");
   return 0;
 }

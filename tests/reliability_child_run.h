@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,12 @@ class WriteLedger final : public platform::ForwardingFileSystem {
   platform::HostError write(int handle, const char* bytes, std::size_t count,
                             std::size_t& got_in) override {
     const platform::HostError failure = inner().write(handle, bytes, count, got_in);
+    taken[paths_[handle]] += got_in;
+    return failure;
+  }
+  platform::HostError write_gathered(int handle, std::span<const char> first,
+                                     std::span<const char> second, std::size_t& got_in) override {
+    const platform::HostError failure = inner().write_gathered(handle, first, second, got_in);
     taken[paths_[handle]] += got_in;
     return failure;
   }

@@ -69,7 +69,8 @@ void draw_scale_labels() {
   set_colour(colour::white, colour::black);
   place_cursor(top_row, chart_area.column, 0);
   put_text("100%");
-  // Made once: a frame is drawn after every copied line.
+  // The texts of a frame are made once, here and below: a frame is drawn
+  // after every copied line.
   static const std::array<Text, base_row - top_row - 1> labels = [] {
     std::array<Text, base_row - top_row - 1> texts;
     for (int row = top_row + 1; row < base_row; ++row) {
@@ -87,15 +88,18 @@ void draw_scale_labels() {
 }
 
 void draw_axis() {
+  static const Text top = char_from_code(axis_top);
+  static const Text cross = char_from_code(axis_cross);
+  static const Text corner = char_from_code(axis_corner);
   set_colour(colour::light_blue, colour::black);
   place_cursor(top_row, axis_column, 0);
-  put_text(char_from_code(axis_top));
+  put_text(top);
   for (int row = top_row + 1; row < base_row; ++row) {
     place_cursor(row, axis_column, 0);
-    put_text(char_from_code(axis_cross));
+    put_text(cross);
   }
   place_cursor(base_row, axis_column, 0);
-  put_text(char_from_code(axis_corner));
+  put_text(corner);
 }
 
 // Repaints the plot with dashes, which wipes the bars of the frame before.

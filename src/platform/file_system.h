@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +79,17 @@ class FileSystem {
   virtual HostError file_status(int handle, EntryStatus& status) = 0;
   // Up to `count` bytes from the file position; `got` 0 at the end of the file.
   virtual HostError read(int handle, char* into, std::size_t count, std::size_t& got) = 0;
+  // The same for a handle opened for reading only, but the bytes are left
+  // where the file system holds them: `bytes` points at them and stays valid
+  // until the next call on this handle.
+  virtual HostError read_in_place(int handle, std::size_t count, const char*& bytes,
+                                  std::size_t& got) = 0;
   // `taken` below `count` without an error means the file took no more.
   virtual HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) = 0;
+  // The bytes of `first`, then those of `second`, in one write; `taken` is
+  // counted over both, as for write.
+  virtual HostError write_gathered(int handle, std::span<const char> first,
+                                   std::span<const char> second, std::size_t& taken) = 0;
   virtual HostError seek(int handle, std::int64_t position) = 0;
   // The handle is gone afterwards, whatever the result.
   virtual HostError close(int handle) = 0;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,44 @@ struct ReadAhead {
 
 // By descriptor, for every handle open for reading only.
 std::unordered_map<int, ReadAhead> read_ahead;
+
+// The handle read last and its read-ahead: a channel reads one handle block
+// after block, and a look-up in the map for every block would cost more
+// than taking the block. The map's entries stay where they are until erased.
+int last_reader = -1;
+ReadAhead* last_read_ahead = nullptr;
+
+// The read-ahead of a handle open for reading only; nullptr for the others.
+ReadAhead* read_ahead_of(int handle) {
+  if (handle == last_reader) return last_read_ahead;
+  const auto found = read_ahead.find(handle);
+  if (found == read_ahead.end()) return nullptr;
+  last_reader = handle;
+  last_read_ahead = &found->second;
+  return last_read_ahead;
+}
+
+void forget_read_ahead(int handle) {
+  if (handle == last_reader) {
+    last_reader = -1;
+    last_read_ahead = nullptr;
+  }
+  read_ahead.erase(handle);
+}
+
+// Reads the next block ahead once everything read ahead is handed out.
+HostError fill_when_empty(int handle, ReadAhead& ahead) {
+  if (ahead.begin != ahead.end) return 0;
+  for (;;) {
+    const ssize_t n = ::read(handle, ahead.block.get(), PosixFileSystem::read_ahead_size);
+    if (n >= 0) {
+      ahead.begin = 0;
+      ahead.end = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
 
 EntryStatus entry_status(const struct stat& info) {
   EntryStatus status;
@@ -60,6 +99,21 @@ int open_flags(OpenMode mode) {
       return O_RDWR | O_CREAT | O_EXCL;
   }
   return O_RDONLY;
+}
+
+// A read in place that must read the next block ahead first, or finds no
+// read-ahead for the handle.
+__attribute__((noinline)) HostError read_block_in_place(int handle, std::size_t count,
+                                                        const char*& bytes, std::size_t& got) {
+  got = 0;
+  bytes = nullptr;
+  ReadAhead* const ahead = read_ahead_of(handle);
+  if (ahead == nullptr) return EBADF;
+  if (const HostError failure = fill_when_empty(handle, *ahead)) return failure;
+  got = std::min(count, ahead->end - ahead->begin);
+  bytes = ahead->block.get() + ahead->begin;
+  ahead->begin += got;
+  return 0;
 }
 
 }  // namespace
@@ -166,7 +220,7 @@ HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& han
     try {
       read_ahead[descriptor].block.reset(new char[read_ahead_size]);
     } catch (const std::bad_alloc&) {
-      read_ahead.erase(descriptor);
+      forget_read_ahead(descriptor);
       ::close(descriptor);
       return ENOMEM;
     }
@@ -184,8 +238,7 @@ HostError PosixFileSystem::file_status(int handle, EntryStatus& status) {
 
 HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::size_t& got) {
   got = 0;
-  const auto ahead = read_ahead.find(handle);
-  if (ahead == read_ahead.end()) {
+  if (read_ahead_of(handle) == nullptr) {
     for (;;) {
       const ssize_t n = ::read(handle, into, count);
       if (n >= 0) {
@@ -195,21 +248,20 @@ HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::
       if (errno != EINTR) return errno;
     }
   }
-  ReadAhead& block = ahead->second;
-  if (block.begin == block.end) {
-    for (;;) {
-      const ssize_t n = ::read(handle, block.block.get(), read_ahead_size);
-      if (n >= 0) {
-        block.begin = 0;
-        block.end = static_cast<std::size_t>(n);
-        break;
-      }
-      if (errno != EINTR) return errno;
-    }
-  }
-  got = std::min(count, block.end - block.begin);
-  std::memcpy(into, block.block.get() + block.begin, got);
-  block.begin += got;
+  const char* bytes = nullptr;
+  const HostError failure = read_in_place(handle, count, bytes, got);
+  if (got > 0) std::memcpy(into, bytes, got);
+  return failure;
+}
+
+HostError PosixFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
+                                         std::size_t& got) {
+  ReadAhead* const ahead = handle == last_reader ? last_read_ahead : read_ahead_of(handle);
+  if (ahead == nullptr || ahead->begin == ahead->end)
+    return read_block_in_place(handle, count, bytes, got);
+  got = std::min(count, ahead->end - ahead->begin);
+  bytes = ahead->block.get() + ahead->begin;
+  ahead->begin += got;
   return 0;
 }
 
@@ -228,15 +280,41 @@ HostError PosixFileSystem::write(int handle, const char* bytes, std::size_t coun
   return 0;
 }
 
+HostError PosixFileSystem::write_gathered(int handle, std::span<const char> first,
+                                          std::span<const char> second, std::size_t& taken) {
+  taken = 0;
+  const std::size_t count = first.size() + second.size();
+  while (taken < count) {
+    // What is still to go of each part.
+    iovec parts[2];
+    int part_count = 0;
+    if (taken < first.size()) {
+      parts[part_count++] = {const_cast<char*>(first.data() + taken), first.size() - taken};
+    }
+    const std::size_t second_taken = taken > first.size() ? taken - first.size() : 0;
+    if (second_taken < second.size()) {
+      parts[part_count++] = {const_cast<char*>(second.data() + second_taken),
+                             second.size() - second_taken};
+    }
+    const ssize_t n = ::writev(handle, parts, part_count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    taken += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 HostError PosixFileSystem::seek(int handle, std::int64_t position) {
-  const auto ahead = read_ahead.find(handle);
-  if (ahead != read_ahead.end()) ahead->second.begin = ahead->second.end = 0;
+  if (ReadAhead* const ahead = read_ahead_of(handle)) ahead->begin = ahead->end = 0;
   if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return errno;
   return 0;
 }
 
 HostError PosixFileSystem::close(int handle) {
-  read_ahead.erase(handle);
+  forget_read_ahead(handle);
   // The descriptor is released even when close reports a failure, so it is
   // never closed twice.
   return ::close(handle) == 0 ? 0 : errno;

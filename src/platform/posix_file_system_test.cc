@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -61,6 +62,59 @@ TEST_F(PosixFiles, ReadingAheadHandsOutTheFileAsItIs) {
     EXPECT_EQ(read_all(handle, step), bytes) << step;
     EXPECT_EQ(host.close(handle), 0);
   }
+}
+
+// Read in place, in steps of every size, mixed with copying reads: the same
+// bytes, each block valid until the next call.
+TEST_F(PosixFiles, ReadingInPlaceHandsOutTheSameBytes) {
+  const std::string bytes = varied_bytes(2 * PosixFileSystem::read_ahead_size + 777);
+  dir.write("DATA", bytes);
+  for (const std::size_t step : {std::size_t{512}, std::size_t{1}, std::size_t{100000}}) {
+    int handle = -1;
+    ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
+    std::string got_bytes;
+    for (int call = 0;; ++call) {
+      std::size_t got = 0;
+      if (call % 3 == 2) {
+        std::vector<char> block(step);
+        ASSERT_EQ(host.read(handle, block.data(), step, got), 0);
+        got_bytes.append(block.data(), got);
+      } else {
+        const char* block = nullptr;
+        ASSERT_EQ(host.read_in_place(handle, step, block, got), 0);
+        EXPECT_LE(got, step);
+        got_bytes.append(block, got);
+      }
+      if (got == 0) break;
+    }
+    EXPECT_TRUE(got_bytes == bytes) << step;
+    EXPECT_EQ(host.close(handle), 0);
+  }
+}
+
+TEST_F(PosixFiles, OnlyAHandleForReadingIsReadInPlace) {
+  dir.write("LOG", "abc");
+  int handle = -1;
+  ASSERT_EQ(host.open(path("LOG"), OpenMode::read_write, handle), 0);
+  const char* block = nullptr;
+  std::size_t got = 1;
+  EXPECT_EQ(host.read_in_place(handle, 512, block, got), EBADF);
+  EXPECT_EQ(got, 0u);
+  host.close(handle);
+}
+
+TEST_F(PosixFiles, AGatheredWriteWritesBothPartsInOrder) {
+  int handle = -1;
+  ASSERT_EQ(host.open(path("OUT"), OpenMode::create_write, handle), 0);
+  const std::string first(512, 'a');
+  const std::string second = varied_bytes(70000);
+  std::size_t taken = 0;
+  EXPECT_EQ(host.write_gathered(handle, first, second, taken), 0);
+  EXPECT_EQ(taken, first.size() + second.size());
+  EXPECT_EQ(host.write_gathered(handle, {}, std::string_view("z"), taken), 0);
+  EXPECT_EQ(taken, 1u);
+  host.close(handle);
+  EXPECT_TRUE(dir.read("OUT") == first + second + "z");
 }
 
 TEST_F(PosixFiles, SeekingDropsWhatWasReadAhead) {

@@ -266,6 +266,17 @@ HostError WindowsFileSystem::read(int handle, char* into, std::size_t count, std
   OpenFile* file = find_open(handle);
   if (file == nullptr) return ERROR_INVALID_HANDLE;
   if (!file->ahead) return read_some(file->handle, into, count, got);
+  const char* bytes = nullptr;
+  const HostError failure = read_in_place(handle, count, bytes, got);
+  if (got > 0) std::memcpy(into, bytes, got);
+  return failure;
+}
+
+HostError WindowsFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
+                                           std::size_t& got) {
+  got = 0;
+  OpenFile* file = find_open(handle);
+  if (file == nullptr || !file->ahead) return ERROR_INVALID_HANDLE;
   ReadAhead& block = *file->ahead;
   if (block.begin == block.end) {
     std::size_t n = 0;
@@ -276,7 +287,7 @@ HostError WindowsFileSystem::read(int handle, char* into, std::size_t count, std
     block.end = n;
   }
   got = std::min(count, block.end - block.begin);
-  std::memcpy(into, block.block.get() + block.begin, got);
+  bytes = block.block.get() + block.begin;
   block.begin += got;
   return 0;
 }
@@ -294,6 +305,16 @@ HostError WindowsFileSystem::write(int handle, const char* bytes, std::size_t co
     taken += n;
   }
   return 0;
+}
+
+HostError WindowsFileSystem::write_gathered(int handle, std::span<const char> first,
+                                            std::span<const char> second, std::size_t& taken) {
+  if (const HostError failure = write(handle, first.data(), first.size(), taken)) return failure;
+  if (taken < first.size()) return 0;
+  std::size_t second_taken = 0;
+  const HostError failure = write(handle, second.data(), second.size(), second_taken);
+  taken += second_taken;
+  return failure;
 }
 
 HostError WindowsFileSystem::seek(int handle, std::int64_t position) {

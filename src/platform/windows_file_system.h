@@ -28,7 +28,12 @@ class WindowsFileSystem : public FileSystem {
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
   HostError file_status(int handle, EntryStatus& status) override;
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
+  HostError read_in_place(int handle, std::size_t count, const char*& bytes,
+                          std::size_t& got) override;
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
+  // Two writes: Windows gathers only unbuffered, sector-aligned writes.
+  HostError write_gathered(int handle, std::span<const char> first, std::span<const char> second,
+                           std::size_t& taken) override;
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;

@@ -140,6 +140,30 @@ TEST_F(WindowsFiles, ReadingAheadHandsOutTheFileAsItIs) {
   EXPECT_EQ(files.close(handle), 0);
 }
 
+TEST_F(WindowsFiles, ReadsInPlaceAndGatheredWritesCarryTheBytesAsTheyAre) {
+  int handle = -1;
+  ASSERT_EQ(files.open(path("NEW"), OpenMode::create_write, handle), 0);
+  std::size_t taken = 0;
+  const std::string first = "first\r\n";
+  const std::string second(3000, 'x');
+  ASSERT_EQ(files.write_gathered(handle, first, second, taken), 0);
+  EXPECT_EQ(taken, first.size() + second.size());
+  ASSERT_EQ(files.close(handle), 0);
+  EXPECT_EQ(dir.read("NEW"), first + second);
+
+  ASSERT_EQ(files.open(path("NEW"), OpenMode::read, handle), 0);
+  std::string read;
+  for (;;) {
+    const char* bytes = nullptr;
+    std::size_t got = 0;
+    ASSERT_EQ(files.read_in_place(handle, 512, bytes, got), 0);
+    if (got == 0) break;
+    read.append(bytes, got);
+  }
+  EXPECT_EQ(read, first + second);
+  files.close(handle);
+}
+
 TEST_F(WindowsFiles, OneFileUnderTwoNamesHasOneIdentity) {
   dir.write("DATA", "x");
   dir.write("OTHER", "x");

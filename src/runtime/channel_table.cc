@@ -48,29 +48,33 @@ bool host_file_is_open(const platform::FileIdentity& identity, ChannelsCompared 
   });
 }
 
-void write_to_file(TextChannel& channel, const char* bytes, std::size_t count, const Where& where) {
+void write_out(TextChannel& channel, std::string_view more, const Where& where) {
+  const std::size_t waiting = channel.buffer_fill;
+  if (waiting == 0 && more.empty()) return;
+  auto& files = platform::file_system();
   std::size_t taken = 0;
   const platform::HostError failure =
-      platform::file_system().write(channel.handle, bytes, count, taken);
-  if (failure == 0 && taken == count) return;
+      more.empty() ? files.write(channel.handle, channel.buffer.data(), waiting, taken)
+                   : files.write_gathered(channel.handle, {channel.buffer.data(), waiting},
+                                          {more.data(), more.size()}, taken);
+  if (failure == 0 && taken == waiting + more.size()) {
+    channel.buffer_fill = 0;
+    return;
+  }
   const int number = failure == 0 ? error::disk_full
                                   : platform::error_number(platform::HostOperation::write, failure);
   if (number == error::disk_full) {
     const auto closed = free_channel(channel);
     platform::file_system().close(closed->handle);
-  } else if (bytes == channel.buffer.data() && taken > 0) {
-    // The channel stays open with the bytes that did not reach the file;
-    // those that did leave the buffer, so that they are not written twice.
-    std::memmove(channel.buffer.data(), channel.buffer.data() + taken, count - taken);
-    channel.buffer_fill = static_cast<std::uint16_t>(count - taken);
+  } else {
+    // The channel stays open with the waiting bytes that did not reach the
+    // file; those that did leave the buffer, so that they are not written
+    // twice. Of `more` nothing is kept: the line it belongs to failed.
+    const std::size_t out = std::min(taken, waiting);
+    std::memmove(channel.buffer.data(), channel.buffer.data() + out, waiting - out);
+    channel.buffer_fill = static_cast<std::uint16_t>(waiting - out);
   }
   raise_error(number, where);
-}
-
-void write_out(TextChannel& channel, const Where& where) {
-  if (channel.buffer_fill == 0) return;
-  write_to_file(channel, channel.buffer.data(), channel.buffer_fill, where);
-  channel.buffer_fill = 0;
 }
 
 int close_channel(TextChannel& channel) {

@@ -26,10 +26,15 @@ struct TextChannel {
   Text full_path;
   int handle = -1;
   platform::FileIdentity identity;  // of the host file, to know it under other names
-  // Input: the block last read. Output and append: bytes waiting to be written.
+  // Output and append: bytes waiting to be written.
   std::array<char, buffer_size> buffer;
+  // Input: the block last read, up to buffer_size bytes, where the file
+  // system holds it (read in place: it is not copied again).
+  const char* block = nullptr;
+  // Input: how many bytes of the block hold data. Output and append: how
+  // many bytes wait in the buffer.
   std::uint16_t buffer_fill = 0;
-  std::uint16_t read_pos = 0;  // input only
+  std::uint16_t read_pos = 0;  // input only: the next unread byte of the block
   bool data_ended = false;     // input only; never cleared while open
 };
 
@@ -47,13 +52,15 @@ bool path_is_open(std::string_view full_path, ChannelsCompared compared);
 // Whether such a channel holds this host file, under any name (a link).
 bool host_file_is_open(const platform::FileIdentity& identity, ChannelsCompared compared);
 
-// Writes `bytes` to the channel's file. When the file takes fewer (disk full)
-// the channel is closed and freed before error 61 is raised; other failures
-// leave it open, its buffer holding only what did not reach the file.
-void write_to_file(TextChannel& channel, const char* bytes, std::size_t count, const Where& where);
-
-// Writes the bytes waiting in an output or append channel's buffer.
-void write_out(TextChannel& channel, const Where& where);
+// Writes the bytes waiting in an output or append channel's buffer, then
+// `more` (which may be empty), in one write to the file. When the file takes
+// fewer (disk full) the channel is closed and freed before error 61 is
+// raised; other failures leave it open, its buffer holding only the waiting
+// bytes that did not reach the file.
+void write_out(TextChannel& channel, std::string_view more, const Where& where);
+inline void write_out(TextChannel& channel, const Where& where) {
+  write_out(channel, {}, where);
+}
 
 // Writes out the waiting bytes and closes the file. The channel is closed
 // and its number free afterwards whatever fails; the result is the error

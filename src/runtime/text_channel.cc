@@ -20,15 +20,15 @@ TextChannel& open_channel(int number, const Where& where) {
 
 // Adds bytes to the buffer, writing it out whenever it is full and more
 // bytes follow; 512 or more bytes still to come after such a write-out go to
-// the file directly.
+// the file directly, in the same write as the buffer.
 void add_bytes(TextChannel& channel, std::string_view bytes, const Where& where) {
   while (!bytes.empty()) {
     if (channel.buffer_fill == TextChannel::buffer_size) {
-      write_out(channel, where);
       if (bytes.size() >= TextChannel::buffer_size) {
-        write_to_file(channel, bytes.data(), bytes.size(), where);
+        write_out(channel, bytes, where);
         return;
       }
+      write_out(channel, where);
     }
     const std::size_t count =
         std::min(bytes.size(), TextChannel::buffer_size - channel.buffer_fill);

@@ -19,6 +19,13 @@ void open_append(std::string_view path, int channel, const Where& where = Where:
 
 // The next line without its line end.
 Text read_line(int channel, const Where& where = Where::current());
+// The same into `line`, whose storage is used again (after a run-time error
+// it holds nothing of use).
+void read_line(int channel, Text& line, const Where& where = Where::current());
+// Takes the next line as read_line does, with the same errors, and tells
+// whether it contains `code`, as contains(read_line(channel), code) would.
+// The line is not made: its bytes are looked at where they were read.
+bool read_line_contains(int channel, std::string_view code, const Where& where = Where::current());
 // -1 when the next read_line would fail with error 62, else 0.
 std::int16_t at_end(int channel, const Where& where = Where::current());
 // The file's size in bytes, the bytes waiting in the buffer written out first;

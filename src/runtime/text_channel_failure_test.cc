@@ -240,9 +240,11 @@ TEST_F(WriteFailures, AShortWriteIsDiskFullAndFreesTheChannel) {
 
 TEST_F(WriteFailures, AShortWriteOfALongTextIsDiskFull) {
   write_line(2, std::string(600, 'a'));
-  faulty.shorten_write(1000, 1);  // the text that goes straight to the file
+  // The full buffer and the text that goes straight after it, one write.
+  faulty.shorten_write(1000);
   EXPECT_EQ(error_of([] { write_line(2, std::string(3000, 'b')); }), error::disk_full);
   EXPECT_FALSE(channel_is_open(2));
+  EXPECT_EQ(dir.read("OUT.TXT"), std::string(600, 'a') + "\r\n" + std::string(1512 - 602, 'b'));
 }
 
 TEST_F(WriteFailures, OtherRefusalsLeaveTheChannelAsItWas) {

@@ -1,17 +1,18 @@
-// Reading an input channel: bytes are taken from the 512-byte buffer, which
-// is refilled from the file as it runs dry; a CR (or CR LF) ends a line, NUL
-// bytes are dropped and the data end at the first 0x1A.
+// Reading an input channel: bytes are taken from blocks of up to 512 bytes,
+// read in place (where the file system holds them) as each runs dry; a CR
+// (or CR LF) ends a line, NUL bytes are dropped and the data end at the
+// first 0x1A.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "runtime/channel_table.h"
 #include "runtime/host_failure.h"
+#include "runtime/line_stops.h"
 #include "runtime/text_channel.h"
 
 namespace osplotm {
@@ -24,10 +25,6 @@ constexpr char nul = '\x00';
 constexpr char end_of_text = '\x1A';
 constexpr int no_byte = -1;
 
-bool is_plain(char c) {
-  return c != cr && c != lf && c != nul && c != end_of_text;
-}
-
 TextChannel& input_channel(int number, int error_for_writers, const Where& where) {
   TextChannel* channel = find_channel(number);
   if (channel == nullptr) raise_error(error::bad_file_name_or_number, where);
@@ -35,22 +32,27 @@ TextChannel& input_channel(int number, int error_for_writers, const Where& where
   return *channel;
 }
 
+// Reads the next block in place; false at the physical end of the file,
+// which sets data_ended.
+bool take_block(TextChannel& channel, const Where& where) {
+  std::size_t got = 0;
+  const platform::HostError failure = platform::file_system().read_in_place(
+      channel.handle, TextChannel::buffer_size, channel.block, got);
+  if (failure != 0) raise_host_error(platform::HostOperation::read, failure, where);
+  channel.buffer_fill = static_cast<std::uint16_t>(got);
+  channel.read_pos = 0;
+  if (got == 0) {
+    channel.data_ended = true;
+    return false;
+  }
+  return true;
+}
+
 // The next byte, or no_byte once the data have ended.
 int take_byte(TextChannel& channel, const Where& where) {
   if (channel.data_ended) return no_byte;
-  if (channel.read_pos == channel.buffer_fill) {
-    std::size_t got = 0;
-    const platform::HostError failure = platform::file_system().read(
-        channel.handle, channel.buffer.data(), TextChannel::buffer_size, got);
-    if (failure != 0) raise_host_error(platform::HostOperation::read, failure, where);
-    channel.buffer_fill = static_cast<std::uint16_t>(got);
-    channel.read_pos = 0;
-    if (got == 0) {
-      channel.data_ended = true;
-      return no_byte;
-    }
-  }
-  const char byte = channel.buffer[channel.read_pos++];
+  if (channel.read_pos == channel.buffer_fill && !take_block(channel, where)) return no_byte;
+  const char byte = channel.block[channel.read_pos++];
   if (byte == end_of_text) {
     --channel.read_pos;
     channel.data_ended = true;
@@ -64,57 +66,48 @@ void put_back(TextChannel& channel) {
   --channel.read_pos;
 }
 
-// The first byte from `from` on that is not plain, or `to`. Sixteen bytes at
-// a time where the processor compares them at once, then eight: the bytes
-// that are not plain are all below 0x20, and a word with no byte below 0x20
-// is passed over whole.
-const char* skip_plain(const char* from, const char* to) {
-#if defined(__SSE2__)
-  const __m128i crs = _mm_set1_epi8(cr);
-  const __m128i lfs = _mm_set1_epi8(lf);
-  const __m128i nuls = _mm_setzero_si128();
-  const __m128i ends = _mm_set1_epi8(end_of_text);
-  while (to - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i met =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, nuls), _mm_cmpeq_epi8(bytes, ends)));
-    const int mask = _mm_movemask_epi8(met);
-    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
-    from += 16;
-  }
-#endif
-  constexpr std::uint64_t below_0x20 = 0x2020202020202020u;
-  constexpr std::uint64_t high_bits = 0x8080808080808080u;
-  while (to - from >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, from, sizeof word);
-    if (((word - below_0x20) & ~word & high_bits) != 0) {
-      for (int i = 0; i < 8; ++i) {
-        if (!is_plain(from[i])) return from + i;
-      }
+// Takes the rest of a line by the text-file rules into `line`, which holds
+// the line's bytes so far, or the last of them with `earlier` more before
+// those; `after_lf` says whether the byte before was an LF. A block at a
+// time: its plain bytes up to the next byte the rules act on are appended
+// at once.
+void collect_line(TextChannel& channel, Text& line, std::size_t earlier, bool after_lf,
+                  const Where& where) {
+  const auto check_length = [&] {
+    if (earlier + line.size() > max_text_length - 1) {
+      raise_error(error::illegal_function_call, where);
     }
-    from += 8;
-  }
-  while (from != to && is_plain(*from)) ++from;
-  return from;
-}
-
-// Takes the plain and NUL bytes that follow the one just taken in the
-// buffer, appending the plain ones to the line and dropping the NULs.
-void take_run(TextChannel& channel, Text& line) {
-  const char* const buffer = channel.buffer.data();
-  const char* const fill = buffer + channel.buffer_fill;
-  const char* start = buffer + channel.read_pos - 1;
-  const char* end = start;
+  };
   for (;;) {
-    end = skip_plain(end, fill);
-    line.append(start, static_cast<std::size_t>(end - start));
-    while (end < fill && *end == nul) ++end;
-    if (end == fill || !is_plain(*end)) break;
-    start = end;
+    if (channel.data_ended) return;
+    if (channel.read_pos == channel.buffer_fill && !take_block(channel, where)) return;
+    const char* const block = channel.block;
+    const char* const from = block + channel.read_pos;
+    const char* const stop = find_line_stop(from, block + channel.buffer_fill, line.size());
+    channel.read_pos = static_cast<std::uint16_t>(stop - block);
+    if (stop != from) {
+      line.append(from, static_cast<std::size_t>(stop - from));
+      after_lf = false;
+      check_length();
+    }
+    if (channel.read_pos == channel.buffer_fill) continue;
+    const char c = *stop;
+    if (c == end_of_text) {
+      channel.data_ended = true;  // never taken: the data end here
+      return;
+    }
+    ++channel.read_pos;
+    if (c == cr && !after_lf) {
+      const int next = take_byte(channel, where);
+      if (next != no_byte && static_cast<char>(next) != lf) put_back(channel);
+      return;
+    }
+    after_lf = c == lf;
+    if (c != nul) {  // an LF, or a CR right after one; a NUL is dropped
+      line += c;
+      check_length();
+    }
   }
-  channel.read_pos = static_cast<std::uint16_t>(end - buffer);
 }
 
 // How long the line read last was: lines of one file tend to be alike, so a
@@ -122,40 +115,157 @@ void take_run(TextChannel& channel, Text& line) {
 // time it outgrows its storage.
 std::size_t last_line_length = 0;
 
-Text collect_line(TextChannel& channel, int byte, const Where& where) {
-  Text line;
-  line.reserve(last_line_length);
-  bool after_lf = false;  // the byte before this one was an LF
-  while (byte != no_byte) {
-    const char c = static_cast<char>(byte);
-    if (c == cr && !after_lf) {
-      const int next = take_byte(channel, where);
-      if (next != no_byte && static_cast<char>(next) != lf) put_back(channel);
-      break;
+// The longest code the counting scan looks for in place.
+constexpr std::size_t longest_scanned_code = 16;
+
+// Whether the counting scan can look for the code in place: a code that
+// holds a CR, a NUL or a 0x1A is left to the full rules (a line holds no
+// NUL, and a CR only after an LF).
+bool scanned_in_place(std::string_view code) {
+  return !code.empty() && code.size() <= longest_scanned_code &&
+         code.find_first_of(std::string_view("\r\0\x1A", 3)) == std::string_view::npos;
+}
+
+// What the counting scan keeps of a line as it passes over its bytes in the
+// blocks: how many there are, whether the code was met, whether the last
+// byte was an LF, and the last few bytes, for a code that begins in one
+// block and ends in the next.
+class LineScan {
+ public:
+  explicit LineScan(std::string_view code) : code_(code) {}
+
+  // The code's first byte stands at `at` in a block that ends at `end`: a
+  // code that lies wholly in the block is compared here (it holds no byte
+  // that stops the scan, so it cannot match across one); one that runs past
+  // the block's end is met when the next bytes are taken.
+  void mark_at(const char* at, const char* end) {
+    if (!found_ && end - at >= static_cast<std::ptrdiff_t>(code_.size()) &&
+        std::memcmp(at, code_.data(), code_.size()) == 0) {
+      found_ = true;
     }
-    if (c == cr || c == lf) {
-      line += c;
-    } else {
-      take_run(channel, line);
-    }
-    after_lf = c == lf;
-    if (line.size() > max_text_length - 1) raise_error(error::illegal_function_call, where);
-    byte = take_byte(channel, where);
   }
-  last_line_length = line.size();
-  return line;
+
+  // Bytes that belong to the line, in order, every code's first byte among
+  // them already given to mark_at.
+  void take(const char* from, const char* to) {
+    const auto count = static_cast<std::size_t>(to - from);
+    if (count == 0) return;
+    length_ += count;
+    after_lf_ = to[-1] == lf;
+    if (found_) return;
+    const std::size_t keep = code_.size() - 1;
+    if (tail_size_ > 0 && std::memchr(tail_, code_[0], tail_size_) != nullptr) {
+      // A code that begins in the tail ends within the first `keep` bytes.
+      char joined[2 * longest_scanned_code];
+      const std::size_t head = std::min(count, keep);
+      std::memcpy(joined, tail_, tail_size_);
+      std::memcpy(joined + tail_size_, from, head);
+      if (std::string_view(joined, tail_size_ + head).find(code_) != std::string_view::npos) {
+        found_ = true;
+        return;
+      }
+    }
+    if (count >= keep) {
+      std::memcpy(tail_, to - keep, keep);
+      tail_size_ = keep;
+    } else {
+      const std::size_t from_tail = std::min(tail_size_, keep - count);
+      std::memmove(tail_, tail_ + tail_size_ - from_tail, from_tail);
+      std::memcpy(tail_ + from_tail, from, count);
+      tail_size_ = from_tail + count;
+    }
+  }
+
+  std::string_view code() const { return code_; }
+  std::size_t length() const { return length_; }
+  bool found() const { return found_; }
+  bool after_lf() const { return after_lf_; }
+  // The last bytes taken, as many as a code that ends later may need; none
+  // once the code was met.
+  std::string_view tail() const {
+    return found_ ? std::string_view() : std::string_view(tail_, tail_size_);
+  }
+
+ private:
+  std::string_view code_;
+  std::size_t length_ = 0;
+  char tail_[longest_scanned_code - 1];
+  std::size_t tail_size_ = 0;
+  bool found_ = false;
+  bool after_lf_ = false;
+};
+
+// The rest of a scanned line by the full rules (a NUL or a 0x1A in it, or
+// its length near the limit): collected from the scan's tail on, in a line
+// whose storage is used again.
+bool finish_by_the_rules(TextChannel& channel, const LineScan& scan, const Where& where) {
+  static Text rest;
+  try {
+    rest.assign(scan.tail());
+    collect_line(channel, rest, scan.length() - rest.size(), scan.after_lf(), where);
+  } catch (const std::bad_alloc&) {
+    raise_error(error::out_of_string_space, where);
+  }
+  return scan.found() || contains(rest, scan.code());
 }
 
 }  // namespace
 
-Text read_line(int channel_number, const Where& where) {
+void read_line(int channel_number, Text& line, const Where& where) {
   TextChannel& channel = input_channel(channel_number, error::input_past_end, where);
-  const int first = take_byte(channel, where);
-  if (first == no_byte) raise_error(error::input_past_end, where);
+  if (take_byte(channel, where) == no_byte) raise_error(error::input_past_end, where);
+  put_back(channel);
+  line.clear();
   try {
-    return collect_line(channel, first, where);
+    if (line.capacity() < last_line_length) line.reserve(last_line_length);
+    collect_line(channel, line, 0, false, where);
   } catch (const std::bad_alloc&) {
     raise_error(error::out_of_string_space, where);
+  }
+  last_line_length = line.size();
+}
+
+Text read_line(int channel_number, const Where& where) {
+  Text line;
+  read_line(channel_number, line, where);
+  return line;
+}
+
+bool read_line_contains(int channel_number, std::string_view code, const Where& where) {
+  if (!scanned_in_place(code)) return contains(read_line(channel_number, where), code);
+  TextChannel& channel = input_channel(channel_number, error::input_past_end, where);
+  if (take_byte(channel, where) == no_byte) raise_error(error::input_past_end, where);
+  put_back(channel);
+  // Plain bytes, LFs and CRs are taken in place, a block at a time; at a
+  // NUL or a 0x1A, or once the line could reach its longest in the block,
+  // the full rules take over.
+  constexpr std::size_t scanned_length = max_text_length - 1 - TextChannel::buffer_size;
+  LineScan scan(code);
+  for (;;) {
+    if (channel.read_pos == channel.buffer_fill && !take_block(channel, where)) {
+      return scan.found();
+    }
+    if (scan.length() > scanned_length) return finish_by_the_rules(channel, scan, where);
+    const char* const block = channel.block;
+    const char* const from = block + channel.read_pos;
+    const char* const to = block + channel.buffer_fill;
+    const char* stop = find_line_stop_or_mark(from, to, scan.length(), code[0]);
+    while (stop != to && *stop == code[0]) {
+      scan.mark_at(stop, to);
+      stop = find_line_stop_or_mark(stop + 1, to, scan.length() + (stop + 1 - from), code[0]);
+    }
+    scan.take(from, stop);
+    channel.read_pos = static_cast<std::uint16_t>(stop - block);
+    if (stop == to) continue;
+    if (*stop != cr) return finish_by_the_rules(channel, scan, where);
+    ++channel.read_pos;
+    if (scan.after_lf()) {
+      scan.take(stop, stop + 1);  // a CR right after an LF stays in the line
+      continue;
+    }
+    const int next = take_byte(channel, where);
+    if (next != no_byte && static_cast<char>(next) != lf) put_back(channel);
+    return scan.found();
   }
 }
 

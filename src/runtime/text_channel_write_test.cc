@@ -51,9 +51,9 @@ TEST_F(Writing, LongTextsGoStraightToTheFileOnceTheBufferIsOut) {
   const std::string text(5000, 'x');
   write_line(2, text);
   // 500 bytes of the text filled the buffer, which went out; the other
-  // 4,500 went straight after it; CR LF wait.
+  // 4,500 went straight after it, in the same write; CR LF wait.
   EXPECT_EQ(size_on_disk("OUT.TXT"), 12u + 5000u);
-  EXPECT_EQ(faulty.calls(FileSystemCall::write), 2);
+  EXPECT_EQ(faulty.calls(FileSystemCall::write), 1);
 
   write_line(2, std::string(600, 'y'));  // less than 512 left after the buffer: kept
   EXPECT_EQ(size_on_disk("OUT.TXT"), 12u + 5000u + 512u);

@@ -26,12 +26,12 @@ constexpr std::string_view pause_code = "@PAUSE@";
 // largest screen number there is: more screens than that could never be
 // written anyway (the hundredth name is refused), and a count that wrapped
 // round to a negative number would end the run as if nothing were there.
+// Each line is only looked at where it was read, never made into a string.
 std::int16_t count_screens() {
   open_input(state.source_path, source_channel);
   std::int16_t screen_count = 0;
   while (!at_end(source_channel)) {
-    const Text current_line = read_line(source_channel);
-    if (contains(current_line, clear_screen_code) &&
+    if (read_line_contains(source_channel, clear_screen_code) &&
         screen_count < std::numeric_limits<std::int16_t>::max()) {
       ++screen_count;
     }
@@ -54,10 +54,10 @@ Text name_after_last_backslash(std::string_view path) {
 
 // Copies source lines into the open output file up to and including the next
 // pause line, which closes it. When the source runs out first, the output
-// channel stays open.
-void copy_screen() {
+// channel stays open. The line's storage is the same for every line.
+void copy_screen(Text& current_line) {
   while (!at_end(source_channel)) {
-    const Text current_line = read_line(source_channel);
+    read_line(source_channel, current_line);
     write_line(output_channel, current_line);
     spinner_step();
     if (contains(current_line, pause_code)) {
@@ -76,12 +76,13 @@ void split_display_file() {
 
   state.chart_preset = 1;
   open_input(state.source_path, source_channel);
+  Text current_line;
   for (std::int16_t screen_number = 1; screen_number <= screen_count; ++screen_number) {
     const Text output_path = concat(state.output_dir, output_file_name(screen_number));
     const Text shown_name = name_after_last_backslash(output_path);
     show_in_file_field(upper_case(shown_name));
     open_output(output_path, output_channel);
-    copy_screen();
+    copy_screen(current_line);
   }
   close_all();
 }

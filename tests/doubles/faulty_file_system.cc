@@ -64,6 +64,19 @@ HostError FaultyFileSystem::read(int handle, char* into, std::size_t count, std:
   return failure;
 }
 
+HostError FaultyFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
+                                          std::size_t& got) {
+  largest_read_ = std::max(largest_read_, count);
+  if (const auto fault = due(FileSystemCall::read)) {
+    got = 0;
+    bytes = nullptr;
+    return fault->host_error;
+  }
+  const HostError failure = inner().read_in_place(handle, count, bytes, got);
+  bytes_read_ += got;
+  return failure;
+}
+
 HostError FaultyFileSystem::write(int handle, const char* bytes, std::size_t count,
                                   std::size_t& taken) {
   if (const auto fault = due(FileSystemCall::write)) {
@@ -72,6 +85,20 @@ HostError FaultyFileSystem::write(int handle, const char* bytes, std::size_t cou
     return inner().write(handle, bytes, std::min(count, fault->taken), taken);
   }
   return inner().write(handle, bytes, count, taken);
+}
+
+HostError FaultyFileSystem::write_gathered(int handle, std::span<const char> first,
+                                           std::span<const char> second, std::size_t& taken) {
+  if (const auto fault = due(FileSystemCall::write)) {
+    taken = 0;
+    if (fault->host_error != 0) return fault->host_error;
+    // Only the first `taken` bytes of the two parts go on.
+    const std::size_t from_first = std::min(first.size(), fault->taken);
+    const std::size_t from_second = std::min(second.size(), fault->taken - from_first);
+    return inner().write_gathered(handle, first.first(from_first), second.first(from_second),
+                                  taken);
+  }
+  return inner().write_gathered(handle, first, second, taken);
 }
 
 HostError FaultyFileSystem::seek(int handle, std::int64_t position) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "doubles/forwarding_file_system.h"
 #include "platform/file_system.h"
@@ -35,7 +36,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // call is not passed on.
   void fail(FileSystemCall call, HostError host_error, int after = 0);
   // The next write after `after` more writes passes on only `taken` bytes
-  // and reports just those taken, once.
+  // and reports just those taken, once. A read in place counts as a read,
+  // a gathered write as a write.
   void shorten_write(std::size_t taken, int after = 0);
   // Whether the fault was met.
   bool fault_met() const { return met_; }
@@ -51,7 +53,11 @@ class FaultyFileSystem : public ForwardingFileSystem {
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
   HostError file_status(int handle, EntryStatus& status) override;
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
+  HostError read_in_place(int handle, std::size_t count, const char*& bytes,
+                          std::size_t& got) override;
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
+  HostError write_gathered(int handle, std::span<const char> first, std::span<const char> second,
+                           std::size_t& taken) override;
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;

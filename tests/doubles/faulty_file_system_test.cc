@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/posix_file_system.h"
 #include "scratch_dir.h"
@@ -56,6 +58,29 @@ TEST_F(Faults, AShortWriteTakesOnlyPartOfTheBytes) {
   EXPECT_EQ(dir.read("OUT"), "abcde");
 }
 
+// A gathered write is a write: counted as one, and shortened across both
+// parts.
+TEST_F(Faults, AShortGatheredWriteTakesTheFirstPartThenSomeOfTheSecond) {
+  int handle = -1;
+  ASSERT_EQ(faulty.open(path("OUT"), OpenMode::create_write, handle), 0);
+  std::size_t taken = 0;
+  faulty.shorten_write(5);
+  EXPECT_EQ(
+      faulty.write_gathered(handle, std::string_view("abc"), std::string_view("defgh"), taken), 0);
+  EXPECT_EQ(taken, 5u);
+  faulty.shorten_write(2);
+  EXPECT_EQ(faulty.write_gathered(handle, std::string_view("ijk"), std::string_view("lm"), taken),
+            0);
+  EXPECT_EQ(taken, 2u);
+  faulty.fail(FileSystemCall::write, EIO);
+  EXPECT_EQ(faulty.write_gathered(handle, std::string_view("n"), std::string_view("o"), taken),
+            EIO);
+  EXPECT_EQ(taken, 0u);
+  faulty.close(handle);
+  EXPECT_EQ(faulty.calls(FileSystemCall::write), 3);
+  EXPECT_EQ(dir.read("OUT"), "abcdeij");
+}
+
 TEST_F(Faults, AFailingCloseStillClosesTheHandle) {
   int handle = -1;
   ASSERT_EQ(faulty.open(path("OUT"), OpenMode::create_write, handle), 0);
@@ -71,11 +96,15 @@ TEST_F(Faults, ReadsAreCounted) {
   char block[700];
   std::size_t got = 0;
   faulty.read(handle, block, 700, got);
+  const char* in_place = nullptr;
+  faulty.read_in_place(handle, 200, in_place, got);
   faulty.read(handle, block, 500, got);
+  faulty.fail(FileSystemCall::read, EIO);
+  EXPECT_EQ(faulty.read_in_place(handle, 512, in_place, got), EIO);
   faulty.close(handle);
   EXPECT_EQ(faulty.largest_read(), 700u);
   EXPECT_EQ(faulty.bytes_read(), 1000u);
-  EXPECT_EQ(faulty.calls(FileSystemCall::read), 2);
+  EXPECT_EQ(faulty.calls(FileSystemCall::read), 4);
 }
 
 }  // namespace

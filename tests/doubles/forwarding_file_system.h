@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,16 @@ class ForwardingFileSystem : public FileSystem {
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override {
     return inner_.read(handle, into, count, got);
   }
+  HostError read_in_place(int handle, std::size_t count, const char*& bytes,
+                          std::size_t& got) override {
+    return inner_.read_in_place(handle, count, bytes, got);
+  }
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override {
     return inner_.write(handle, bytes, count, taken);
+  }
+  HostError write_gathered(int handle, std::span<const char> first, std::span<const char> second,
+                           std::size_t& taken) override {
+    return inner_.write_gathered(handle, first, second, taken);
   }
   HostError seek(int handle, std::int64_t position) override {
     return inner_.seek(handle, position);
