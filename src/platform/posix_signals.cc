@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/posix_terminal_modes.h"
@@ -11,9 +12,9 @@
 namespace osplotm::platform {
 
 namespace detail {
-volatile std::sig_atomic_t caught_end_signal = 0;
-volatile std::sig_atomic_t repaint_wanted = 0;
-volatile std::sig_atomic_t continued_count = 0;
+Flag caught_end_signal{0};
+Flag repaint_wanted{0};
+Flag continued_count{0};
 }  // namespace detail
 
 namespace {
@@ -100,7 +101,7 @@ void take_terminal_again() {
     ::tcsetattr(held.terminal, TCSANOW, &held.run);
     held.given_back = 0;
   }
-  detail::continued_count = detail::continued_count + 1;
+  detail::continued_count.fetch_add(1);
   detail::repaint_wanted = 1;
 }
 

@@ -21,33 +21,37 @@
 // set its own since, and keeps them.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstddef>
 #include <string_view>
 
 namespace osplotm::platform {
 
+// Set by the handlers (on Windows, on the console's own handler thread) and
+// read by the run: lock-free atomics, safe in a signal handler and between
+// threads alike.
 namespace detail {
-extern volatile std::sig_atomic_t caught_end_signal;
-extern volatile std::sig_atomic_t repaint_wanted;
-extern volatile std::sig_atomic_t continued_count;
+using Flag = std::atomic<int>;
+static_assert(Flag::is_always_lock_free);
+extern Flag caught_end_signal;
+extern Flag repaint_wanted;
+extern Flag continued_count;
 }  // namespace detail
 
 // The end signal caught since catch_end_signals(), 0 when none.
 inline int caught_signal() {
-  return detail::caught_end_signal;
+  return detail::caught_end_signal.load(std::memory_order_relaxed);
 }
 
 // Whether the process went on after a stop (or was sent SIGCONT), or the
 // terminal was resized, since the last take_repaint_request(): the terminal
 // may show anything now.
 inline bool repaint_requested() {
-  return detail::repaint_wanted != 0;
+  return detail::repaint_wanted.load(std::memory_order_relaxed) != 0;
 }
 inline bool take_repaint_request() {
-  if (detail::repaint_wanted == 0) return false;
-  detail::repaint_wanted = 0;
-  return true;
+  if (!repaint_requested()) return false;
+  return detail::repaint_wanted.exchange(0) != 0;
 }
 
 // How many times the process went on after a stop since catch_end_signals():

@@ -8,9 +8,9 @@
 namespace osplotm::platform {
 
 namespace detail {
-volatile std::sig_atomic_t caught_end_signal = 0;
-volatile std::sig_atomic_t repaint_wanted = 0;
-volatile std::sig_atomic_t continued_count = 0;
+Flag caught_end_signal{0};
+Flag repaint_wanted{0};
+Flag continued_count{0};
 }  // namespace detail
 
 namespace {
