@@ -13,6 +13,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/compiler.h"
 #include "platform/posix_file_lock.h"
 
 namespace osplotm::platform {
@@ -103,8 +104,8 @@ int open_flags(OpenMode mode) {
 
 // A read in place that must read the next block ahead first, or finds no
 // read-ahead for the handle.
-__attribute__((noinline)) HostError read_block_in_place(int handle, std::size_t count,
-                                                        const char*& bytes, std::size_t& got) {
+OSPLOTM_NOINLINE HostError read_block_in_place(int handle, std::size_t count, const char*& bytes,
+                                               std::size_t& got) {
   got = 0;
   bytes = nullptr;
   ReadAhead* const ahead = read_ahead_of(handle);

@@ -4,6 +4,7 @@
 // at once, by the wide scan.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,7 +51,7 @@ const char* find_narrow(const char* from, const char* to, Stops<lf, mark> stops)
     if constexpr (lf) met = _mm_or_si128(met, _mm_cmpeq_epi8(bytes, lfs));
     if constexpr (mark) met = _mm_or_si128(met, _mm_cmpeq_epi8(bytes, marks));
     const int mask = _mm_movemask_epi8(met);
-    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+    if (mask != 0) return from + std::countr_zero(static_cast<unsigned>(mask));
     from += 16;
   }
 #endif
