@@ -1,4 +1,4 @@
-// What the host gives: its file system, and what the run borrows for its
+// What the host gives: its file system and clock, and what the run borrows for its
 // whole length: the standard streams, and the keyboard of the controlling
 // terminal (of the console on Windows). The keyboard puts the terminal's
 // modes back when it is destroyed, the streams the console's output modes.
@@ -7,14 +7,17 @@
 
 #include <memory>
 
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/standard_streams.h"
 
 namespace osplotm::platform {
 
-// The host's file system, made on first use and kept for the process.
+// The host's file system and clock, made on first use and kept for the
+// process.
 FileSystem& host_file_system();
+Clock& host_clock();
 
 std::unique_ptr<StandardStreams> open_standard_streams();
 std::unique_ptr<Keyboard> open_terminal_keyboard();

@@ -2,6 +2,7 @@
 #include <time.h>
 
 #include "platform/clock.h"
+#include "platform/host.h"
 
 namespace osplotm::platform {
 namespace {
@@ -32,17 +33,11 @@ class HostClock final : public Clock {
   }
 };
 
-HostClock host_clock;
-Clock* installed = &host_clock;
-
 }  // namespace
 
-Clock& clock() {
-  return *installed;
-}
-
-void set_clock(Clock* replacement) {
-  installed = replacement != nullptr ? replacement : &host_clock;
+Clock& host_clock() {
+  static HostClock clock;
+  return clock;
 }
 
 }  // namespace osplotm::platform

@@ -1,6 +1,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/host_error_table.h"
 #include "platform/host_errors.h"
 
 namespace osplotm::platform {
@@ -10,17 +11,11 @@ namespace {
 using Op = HostOperation;
 
 // Any operation: the conditions that mean the same wherever they are met.
-constexpr Op any = static_cast<Op>(-1);
-
-struct Mapping {
-  Op operation;
-  HostError host_error;
-  int number;
-};
+constexpr Op any = any_operation;
 
 // The errno values of a POSIX host. Read from the top; the first row whose operation and host error
 // fit wins.
-constexpr auto mappings = std::to_array<Mapping>({
+constexpr auto mappings = std::to_array<HostErrorRow>({
     // The drive's current directory cannot be learned (it was removed, say).
     {Op::current_directory, 0, error::device_unavailable},
 
@@ -76,18 +71,10 @@ constexpr auto mappings = std::to_array<Mapping>({
     {any, 0, error::device_io_error},
 });
 
-bool fits(const Mapping& mapping, Op operation, HostError host_error) {
-  return (mapping.operation == any || mapping.operation == operation) &&
-         (mapping.host_error == 0 || mapping.host_error == host_error);
-}
-
 }  // namespace
 
 int error_number(HostOperation operation, HostError host_error) {
-  for (const Mapping& mapping : mappings) {
-    if (fits(mapping, operation, host_error)) return mapping.number;
-  }
-  return error::device_io_error;
+  return number_in_table(mappings, operation, host_error);
 }
 
 bool names_nothing(HostError host_error) {

@@ -11,12 +11,6 @@
 
 namespace osplotm::platform {
 
-namespace detail {
-Flag caught_end_signal{0};
-Flag repaint_wanted{0};
-Flag continued_count{0};
-}  // namespace detail
-
 namespace {
 
 constexpr std::array<int, 3> end_signals = {SIGINT, SIGTERM, SIGHUP};

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/clock.h"
+#include "platform/host.h"
 
 namespace osplotm::platform {
 namespace {
@@ -34,17 +35,11 @@ class HostClock final : public Clock {
   LARGE_INTEGER frequency_{};
 };
 
-HostClock host_clock;
-Clock* installed = &host_clock;
-
 }  // namespace
 
-Clock& clock() {
-  return *installed;
-}
-
-void set_clock(Clock* replacement) {
-  installed = replacement != nullptr ? replacement : &host_clock;
+Clock& host_clock() {
+  static HostClock clock;
+  return clock;
 }
 
 }  // namespace osplotm::platform

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/host_error_table.h"
 #include "platform/host_errors.h"
 
 namespace osplotm::platform {
@@ -11,13 +12,7 @@ namespace {
 using Op = HostOperation;
 
 // Any operation: the conditions that mean the same wherever they are met.
-constexpr Op any = static_cast<Op>(-1);
-
-struct Mapping {
-  Op operation;
-  HostError host_error;
-  int number;
-};
+constexpr Op any = any_operation;
 
 constexpr HostError code(DWORD windows_error) {
   return static_cast<HostError>(windows_error);
@@ -25,7 +20,7 @@ constexpr HostError code(DWORD windows_error) {
 
 // The Win32 error codes of a Windows host. Read from the top; the first row
 // whose operation and host error fit wins.
-constexpr auto mappings = std::to_array<Mapping>({
+constexpr auto mappings = std::to_array<HostErrorRow>({
     // The drive's current directory cannot be learned.
     {Op::current_directory, 0, error::device_unavailable},
 
@@ -88,18 +83,10 @@ constexpr auto mappings = std::to_array<Mapping>({
     {any, 0, error::device_io_error},
 });
 
-bool fits(const Mapping& mapping, Op operation, HostError host_error) {
-  return (mapping.operation == any || mapping.operation == operation) &&
-         (mapping.host_error == 0 || mapping.host_error == host_error);
-}
-
 }  // namespace
 
 int error_number(HostOperation operation, HostError host_error) {
-  for (const Mapping& mapping : mappings) {
-    if (fits(mapping, operation, host_error)) return mapping.number;
-  }
-  return error::device_io_error;
+  return number_in_table(mappings, operation, host_error);
 }
 
 bool names_nothing(HostError host_error) {

@@ -7,12 +7,6 @@
 
 namespace osplotm::platform {
 
-namespace detail {
-Flag caught_end_signal{0};
-Flag repaint_wanted{0};
-Flag continued_count{0};
-}  // namespace detail
-
 namespace {
 
 // The signal numbers the run ends with, 128 + each: those of the C library
