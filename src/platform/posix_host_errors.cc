@@ -60,15 +60,7 @@ constexpr auto mappings = std::to_array<HostErrorRow>({
     {any, ETIMEDOUT, error::device_timeout},
     {any, EIO, error::device_io_error},
     {any, ENOMEM, error::out_of_memory},
-
-    // Anything else, by operation.
-    {Op::open_input, 0, error::file_not_found},
-    {Op::open_output, 0, error::too_many_files},
-    {Op::open_append, 0, error::path_file_access_error},
-    {Op::create, 0, error::path_file_access_error},
-    {Op::write, 0, error::path_file_access_error},
-    {Op::remove, 0, error::file_not_found},
-    {any, 0, error::device_io_error},
+    // A failure no row names is read by operation (host_error_table.h).
 });
 
 }  // namespace
