@@ -46,10 +46,19 @@ std::string long_source() {
 }
 
 // Waits until the copy pass has made its second file.
-void wait_for_second_file(const ScratchDir& scratch) {
+// Whether the run got to its second output file within ten seconds.
+bool wait_for_second_file(const ScratchDir& scratch) {
   for (int i = 0; i < 2000 && !std::filesystem::exists(scratch / "OUT" / "OSPLOT2.BBS"); ++i) {
     ::usleep(5000);
   }
+  return std::filesystem::exists(scratch / "OUT" / "OSPLOT2.BBS");
+}
+
+// A run whose copy lasts long enough to be met while it goes on.
+void write_long_copy(const ScratchDir& scratch) {
+  write_tree(
+      scratch.path(),
+      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", long_source()}, {"OUT/", ""}});
 }
 
 // Whether the terminal's cursor stands in column 1 with nothing shown on
@@ -327,12 +336,9 @@ class KeyDuringTheCopyTest : public ::testing::TestWithParam<KeyDuringTheCopy> {
 // the modes come back and the prompt comes below the picture.
 TEST_P(KeyDuringTheCopyTest, EndsTheRunAndHandsTheTerminalBack) {
   ScratchDir scratch;
-  write_tree(
-      scratch.path(),
-      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", long_source()}, {"OUT/", ""}});
+  write_long_copy(scratch);
   PtyProcess shell([] { return small_shell(); }, {scratch.path(), false});
-  wait_for_second_file(scratch);
-  ASSERT_TRUE(std::filesystem::exists(scratch / "OUT" / "OSPLOT2.BBS"));
+  ASSERT_TRUE(wait_for_second_file(scratch)) << "the copy never reached its second file";
   shell.send(GetParam().key);
   std::string program;
   const Afterwards after = afterwards_of(shell, &program);
@@ -356,12 +362,9 @@ class CrashSignalTest : public ::testing::TestWithParam<int> {};
 // action.
 TEST_P(CrashSignalTest, EndsByItsDefaultActionWithTheTerminalHandedBack) {
   ScratchDir scratch;
-  write_tree(
-      scratch.path(),
-      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", long_source()}, {"OUT/", ""}});
+  write_long_copy(scratch);
   PtyProcess shell([] { return small_shell(); }, {scratch.path(), false});
-  wait_for_second_file(scratch);
-  ASSERT_TRUE(std::filesystem::exists(scratch / "OUT" / "OSPLOT2.BBS"));
+  ASSERT_TRUE(wait_for_second_file(scratch)) << "the copy never reached its second file";
   ::kill(-shell.pid(), GetParam());
   std::string program;
   const Afterwards after = afterwards_of(shell, &program);
