@@ -12,9 +12,10 @@ namespace {
 
 constexpr int channel = 1;
 
-// read_line over a file of lines of range(0) bytes, opened again whenever it
-// runs out (the reopen is not timed).
-void BM_read_line(benchmark::State& bench) {
+// `take_line` over a file of lines of range(0) bytes, opened again whenever
+// it runs out (the reopen is not timed).
+template <typename TakeLine>
+void read_lines(benchmark::State& bench, TakeLine take_line) {
   const auto line_length = static_cast<std::size_t>(bench.range(0));
   const int lines = static_cast<int>(std::max<std::size_t>(64, (8u << 20) / (line_length + 2)));
   ScratchWorkingDirectory scratch;
@@ -27,34 +28,21 @@ void BM_read_line(benchmark::State& bench) {
       open_input("SOURCE.BBS", channel);
       bench.ResumeTiming();
     }
-    benchmark::DoNotOptimize(read_line(channel));
+    benchmark::DoNotOptimize(take_line());
   }
   close_all();
   bench.SetItemsProcessed(bench.iterations());
   bench.SetBytesProcessed(bench.iterations() * static_cast<std::int64_t>(line_length + 2));
 }
+
+void BM_read_line(benchmark::State& bench) {
+  read_lines(bench, [] { return read_line(channel); });
+}
 BENCHMARK(BM_read_line)->Arg(80)->Arg(16 * 1024);
 
-// The counting pass's look at a line: read_line_contains over the same
-// file, the line never made.
+// The counting pass's look at a line: the line never made.
 void BM_read_line_contains(benchmark::State& bench) {
-  const auto line_length = static_cast<std::size_t>(bench.range(0));
-  const int lines = static_cast<int>(std::max<std::size_t>(64, (8u << 20) / (line_length + 2)));
-  ScratchWorkingDirectory scratch;
-  scratch.write("SOURCE.BBS", plain_lines(lines, line_length));
-  open_input("SOURCE.BBS", channel);
-  for (auto _ : bench) {
-    if (at_end(channel) != 0) {
-      bench.PauseTiming();
-      close_all();
-      open_input("SOURCE.BBS", channel);
-      bench.ResumeTiming();
-    }
-    benchmark::DoNotOptimize(read_line_contains(channel, "@CLS@"));
-  }
-  close_all();
-  bench.SetItemsProcessed(bench.iterations());
-  bench.SetBytesProcessed(bench.iterations() * static_cast<std::int64_t>(line_length + 2));
+  read_lines(bench, [] { return read_line_contains(channel, "@CLS@"); });
 }
 BENCHMARK(BM_read_line_contains)->Arg(80)->Arg(16 * 1024);
 
