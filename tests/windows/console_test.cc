@@ -212,18 +212,26 @@ TEST_F(WineConsole, TheFinalWaitEndsWithoutAKey) {
 TEST_F(WineConsole, CtrlCEndsTheFinalWaitLikeAnyKey) {
   const auto run = successful::runs().front();
   write_both(run.setup);
+  std::unique_ptr<VTermScreen> completion;
   for (const bool windows : {false, true}) {
     SCOPED_TRACE(windows ? "Windows" : "Linux");
     auto program = windows ? start_windows(windows_tree()) : start_linux(linux_tree());
     // The wait begins after the four beeps, which Linux shows; Wine's
-    // console keeps them to itself, so there the key comes well after the
-    // completion shows (the wait lasts 5 seconds).
+    // console keeps them to itself, so there the key comes once the whole
+    // completion is drawn and well after it, for the beeps (the wait lasts
+    // 5 seconds).
     if (windows) {
-      ASSERT_TRUE(program->read_until(shows("Successful ......"), 20s)) << program->output();
+      ASSERT_TRUE(program->read_until(
+          [&](const std::string& output) {
+            return cell_differences(*completion, *screen_of(output)).empty();
+          },
+          20s))
+          << program->output();
       program->read_until([](const std::string&) { return false; }, 1500ms);
     } else {
       ASSERT_TRUE(program->read_until(
           [](const std::string& output) { return screen_of(output)->bells() >= 4; }, 20s));
+      completion = screen_of(program->output());
     }
     program->send("\x03");
     EXPECT_TRUE(program->wait_for_exit(3s));
