@@ -149,6 +149,27 @@ bool PtyProcess::reap(bool block) {
   return true;
 }
 
+bool PtyProcess::wait_for_close(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (read_some(std::chrono::milliseconds(std::min(20, remaining_ms(deadline))))) {
+    if (remaining_ms(deadline) == 0) return closed_;
+  }
+  return true;
+}
+
+bool PtyProcess::wait_for_modes(const std::function<bool(const termios&)>& predicate,
+                                std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!predicate(modes())) {
+    if (remaining_ms(deadline) == 0) return false;
+    // The modes change without output: they are looked at every millisecond.
+    if (!read_some(std::chrono::milliseconds(std::min(1, remaining_ms(deadline))))) {
+      return predicate(modes());
+    }
+  }
+  return true;
+}
+
 bool PtyProcess::wait_for_exit(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (!reap(false)) {

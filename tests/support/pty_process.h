@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,12 @@ struct PtyOptions {
   int rows = 25;
   int columns = 80;
 };
+
+// Whether the terminal has no interrupt character: a program that reads
+// Ctrl-C as a key (during osplotm's final wait) turns it off.
+inline bool interrupt_is_a_key(const termios& modes) {
+  return modes.c_cc[VINTR] == _POSIX_VDISABLE;
+}
 
 class PtyProcess {
  public:
@@ -57,6 +64,16 @@ class PtyProcess {
   // Reads output until the child has ended (true) or timeout passed (false);
   // the status is then wait()'s.
   bool wait_for_exit(std::chrono::milliseconds timeout);
+
+  // Reads output until every holder of the terminal's other side has let it
+  // go (true), the child and whatever it started on the terminal, or timeout
+  // passes (false).
+  bool wait_for_close(std::chrono::milliseconds timeout);
+
+  // Reads output until the terminal's modes satisfy predicate (true) or
+  // timeout passes (false): a child changes them without a byte of output.
+  bool wait_for_modes(const std::function<bool(const termios&)>& predicate,
+                      std::chrono::milliseconds timeout);
 
   // A new size, as a window resized: the terminal's foreground jobs get
   // SIGWINCH.

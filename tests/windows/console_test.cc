@@ -106,6 +106,11 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag;
 }
 
+// Wine's console ends after the program, and gives the terminal back (its
+// modes as found) as it ends: the terminal is looked at once all have let
+// it go.
+constexpr const char* wine_console_left = "the terminal was never let go";
+
 const auto shows = [](std::string text) {
   return [text](const std::string& output) { return screen_shows(output, text); };
 };
@@ -165,6 +170,7 @@ TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
 
   EXPECT_TRUE(keys_until_exit(*on_windows, 3s)) << "a key ends the wait";
   EXPECT_EQ(on_windows->wait(), 0);
+  EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;
   EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
   EXPECT_TRUE(same_modes(on_windows->modes(), found));
   EXPECT_EQ(read_tree(windows_tree()), read_tree(linux_tree()));
@@ -193,6 +199,7 @@ TEST_F(WineConsole, TheReportWaitsForAKey) {
   EXPECT_FALSE(on_windows->wait_for_exit(1s)) << "the prompt waits for a key";
   EXPECT_TRUE(keys_until_exit(*on_windows, 5s));
   EXPECT_EQ(on_windows->wait(), 255);
+  EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;
   EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
   EXPECT_TRUE(same_modes(on_windows->modes(), found));
 }
@@ -205,6 +212,7 @@ TEST_F(WineConsole, TheFinalWaitEndsWithoutAKey) {
   ASSERT_TRUE(on_windows->read_until(shows("Successful ......"), 20s));
   EXPECT_TRUE(on_windows->wait_for_exit(15s));
   EXPECT_EQ(on_windows->wait(), 0);
+  EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;
   EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
 }
 
@@ -236,6 +244,7 @@ TEST_F(WineConsole, CtrlCEndsTheFinalWaitLikeAnyKey) {
     program->send("\x03");
     EXPECT_TRUE(program->wait_for_exit(3s));
     EXPECT_EQ(program->wait(), 0);
+    EXPECT_TRUE(program->wait_for_close(20s)) << wine_console_left;
     EXPECT_TRUE(screen_of(program->output())->cursor_visible());
   }
 }
@@ -256,6 +265,7 @@ TEST_F(WineConsole, CtrlCDuringTheCopyEndsTheRunAsOnLinux) {
     program->send("\x03");
     EXPECT_TRUE(program->wait_for_exit(5s));
     EXPECT_EQ(program->wait(), 128 + 2);
+    EXPECT_TRUE(program->wait_for_close(20s)) << wine_console_left;
     EXPECT_TRUE(screen_of(program->output())->cursor_visible());
     EXPECT_TRUE(same_modes(program->modes(), found));
     const std::string written =
