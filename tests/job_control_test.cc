@@ -130,7 +130,7 @@ TEST(JobControl, CtrlZDuringTheWaitGivesTheTerminalBackAndFgBringsThePanelBackWh
   // The four beeps of success come just before the wait.
   ASSERT_TRUE(shell.read_until([](const std::string& out) { return bells_in(out) >= 4; }))
       << shell.output();
-  ::usleep(5000);  // the wait has begun
+  ASSERT_TRUE(shell.wait_for_modes(interrupt_is_a_key, 20s)) << "the wait has begun";
   shell.send(suspend_key);
   ASSERT_TRUE(shell.read_until_contains("\r\n$ ")) << shell.output();
   const std::string& output = shell.output();

@@ -165,7 +165,7 @@ TEST(ResizeTest, PaintsTheWholeScreenAgainAtTheNewSize) {
   write_tree(scratch.path(), three_screen_run);
   PtyProcess program({OSPLOTM_BINARY}, {scratch.path(), true});
   ASSERT_TRUE(program.read_until(bells_came, 20s));
-  ::usleep(5000);
+  ASSERT_TRUE(program.wait_for_modes(interrupt_is_a_key, 20s)) << "the wait has begun";
   const std::size_t before_resize = program.output().size();
   program.resize(20, 70);
   const Console expected = completed(panel_after_splitting(three_screens));
@@ -305,7 +305,8 @@ TEST_P(FinalWaitKeyTest, EndsTheWaitWithStatus0AndLeavesOnlyOtherKeys) {
     shell.send(c.typed_ahead);
   }
   ASSERT_TRUE(shell.read_until(bells_came, 20s));
-  ::usleep(5000);
+  // Ctrl-C typed before the wait would still be an interrupt.
+  ASSERT_TRUE(shell.wait_for_modes(interrupt_is_a_key, 20s)) << "the wait has begun";
   shell.send(c.key);
   std::string program;
   const Afterwards after = afterwards_of(shell, &program);
