@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/console_output.h"
 #include "files/text_channel.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/pause.h"
 
 namespace osplotm {
 namespace {

@@ -1,8 +1,9 @@
+#include "failure/log_time.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "failure/report_failure.h"
 #include "platform/clock.h"
 
 namespace osplotm {

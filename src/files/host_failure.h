@@ -7,7 +7,9 @@
 namespace osplotm {
 
 // Raises the run-time error for `host_error` met in `operation`.
-[[noreturn]] void raise_host_error(platform::HostOperation operation,
-                                   platform::HostError host_error, const Where& where);
+[[noreturn]] inline void raise_host_error(platform::HostOperation operation,
+                                          platform::HostError host_error, const Where& where) {
+  raise_error(platform::error_number(operation, host_error), where);
+}
 
 }  // namespace osplotm

@@ -1,3 +1,5 @@
+#include "platform/posix_signals.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/posix_terminal_modes.h"
 #include "platform/signals.h"
 
 namespace osplotm::platform {

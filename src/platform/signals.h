@@ -33,9 +33,9 @@ namespace osplotm::platform {
 namespace detail {
 using Flag = std::atomic<int>;
 static_assert(Flag::is_always_lock_free);
-extern Flag caught_end_signal;
-extern Flag repaint_wanted;
-extern Flag continued_count;
+inline Flag caught_end_signal{0};
+inline Flag repaint_wanted{0};
+inline Flag continued_count{0};
 }  // namespace detail
 
 // The end signal caught since catch_end_signals(), 0 when none.

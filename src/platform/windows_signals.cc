@@ -1,9 +1,10 @@
+#include "platform/windows_signals.h"
+
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/signals.h"
-#include "platform/windows_console_control.h"
 
 namespace osplotm::platform {
 

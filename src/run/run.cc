@@ -8,6 +8,8 @@
 #include "panel/panel.h"
 #include "platform/plain_output.h"
 #include "run/arguments.h"
+#include "run/completion.h"
+#include "run/configuration.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
 

@@ -46,12 +46,6 @@ Text output_file_name(std::int16_t screen_number) {
   return concat(concat("OSPLOT", digits), ".BBS");
 }
 
-// What follows the last "\" of the path.
-Text name_after_last_backslash(std::string_view path) {
-  const auto backslash = path.find_last_of('\\');
-  return Text(backslash == std::string_view::npos ? path : path.substr(backslash + 1));
-}
-
 // Copies source lines into the open output file up to and including the next
 // pause line, which closes it. When the source runs out first, the output
 // channel stays open. The line's storage is the same for every line.
