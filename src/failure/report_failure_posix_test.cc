@@ -9,6 +9,7 @@
 #include "files/text_channel.h"
 #include "platform/clock.h"
 #include "state/program_state.h"
+#include "support/installed.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
@@ -42,15 +43,11 @@ const std::string time_line = "Time: 14:05:10    Date: 03-07-2023\r\n";
 class ReportFailureTest : public ::testing::Test {
  protected:
   ReportFailureTest() : in_scratch_(scratch_.path()) {
-    platform::set_clock(&clock_);
     set_start_state();
     set_colour(7, 0);
     clear_screen();
   }
-  ~ReportFailureTest() override {
-    close_all_quietly();
-    platform::set_clock(nullptr);
-  }
+  ~ReportFailureTest() override { close_all_quietly(); }
 
   // The exit status that report_failure ended the process with.
   int status_of(FailureKind kind) {
@@ -74,6 +71,7 @@ class ReportFailureTest : public ::testing::Test {
   ScratchDir scratch_;
   WorkingDirectory in_scratch_;
   FixedClock clock_;
+  test::InstalledClock clock_installed_{clock_};
 };
 
 struct LogCase {
@@ -167,11 +165,12 @@ TEST_F(ReportFailureTest, NoticeCoversTheLabelAndTheMessageAndLeavesTheCursorHid
 TEST_F(ReportFailureTest, TakesTheTimeFirstAndTheDateRightAfter) {
   // Half a second before midnight the time reads 24:00:00; the date is read
   // after it, here already on the new day.
-  MidnightClock midnight;
-  platform::set_clock(&midnight);
   state.source_path = "GRAPHS.BBS";
-  EXPECT_EQ(status_of(FailureKind::source_missing), 1);
-  platform::set_clock(&clock_);
+  {
+    MidnightClock midnight;
+    test::InstalledClock midnight_installed(midnight);
+    EXPECT_EQ(status_of(FailureKind::source_missing), 1);
+  }
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), separator +
                                               "Could not find source file (GRAPHS.BBS).\r\n"
                                               "Time: 24:00:00    Date: 01-01-2000\r\n" +
