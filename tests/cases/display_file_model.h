@@ -8,6 +8,12 @@
 
 namespace osplotm::test {
 
+// A display file of three screens, each ended by its pause line.
+inline const std::string three_screens =
+    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
+    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
+    "@CLS@Downloads\r\n@PAUSE@\r\n";
+
 // The lines of a text file: a CR ends a line and takes an LF right after it
 // along; an LF stays in the line, and so does a CR that directly follows it;
 // NULs vanish (a NUL after a line's CR begins the next line); the data end at

@@ -15,11 +15,6 @@
 
 namespace osplotm::test {
 
-inline const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
-
 // The panel as the run leaves it after splitting `source`: one spinner step
 // per copied line, one chart frame per line without a pause, each file's
 // name in file_field.

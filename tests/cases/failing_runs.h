@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
 #include "support/file_tree.h"
 
@@ -16,10 +17,6 @@ namespace osplotm::test {
 namespace failing {
 
 inline const std::string separator = repeated(79, '\xCD') + "\r\n";
-inline const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
 
 enum class Stage {
   configuration,  // fails before anything is split
