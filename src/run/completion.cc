@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "panel/colours.h"
-#include "panel/file_field.h"
+#include "panel/panel.h"
 #include "panel/panel_fields.h"
 #include "state/product.h"
 

@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "files/text_channel.h"
 #include "panel/chart.h"
-#include "panel/file_field.h"
+#include "panel/panel.h"
 #include "panel/spinner.h"
 #include "platform/compiler.h"
 #include "state/program_state.h"

@@ -8,7 +8,6 @@
 #include "cases/display_file_model.h"
 #include "console/console.h"
 #include "panel/chart.h"
-#include "panel/file_field.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
 #include "state/program_state.h"
