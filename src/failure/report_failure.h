@@ -1,4 +1,4 @@
-// The two foreseen failures: a notice on the panel, four beeps, an entry in
+// The two foreseen failures: a notice on the panel, the beeps, an entry in
 // OSPLOTM.ERR, exit status 1.
 #pragma once
 
