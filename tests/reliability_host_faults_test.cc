@@ -93,8 +93,6 @@ void in_a_directory_too_deep() {
   if (::chdir(here.c_str()) != 0) ::_exit(120);
 }
 
-const std::string separator = std::string(79, '\xCD') + "\r\n";
-
 const HostFault faults[] = {
     {.name = "ReadOnlySecondFile",
      .setup = split_run({{"OUT/OSPLOT2.BBS", "older\r\n"}}),

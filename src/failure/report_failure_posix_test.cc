@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cases/display_file_model.h"
 #include "common/process_end.h"
 #include "console/console.h"
 #include "failure/report_failure.h"
@@ -37,7 +38,6 @@ class MidnightClock : public platform::Clock {
   int readings_ = 0;
 };
 
-const std::string separator = std::string(79, '\xCD') + "\r\n";
 const std::string time_line = "Time: 14:05:10    Date: 03-07-2023\r\n";
 
 class ReportFailureTest : public ::testing::Test {
@@ -89,10 +89,10 @@ TEST_P(ErrorLogTest, ConfigMissingAppendsOneEntryAndRemovesTheEmptyConfiguration
 
   EXPECT_EQ(status_of(FailureKind::config_missing), 1);
 
-  const std::string first = GetParam().old_log.empty() ? separator : "";
+  const std::string first = GetParam().old_log.empty() ? test::log_separator : "";
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
                                               "Could not find config file (OSPLOTM.CFG).\r\n" +
-                                              time_line + separator);
+                                              time_line + test::log_separator);
   EXPECT_FALSE(scratch_.exists("OSPLOTM.CFG"));
   EXPECT_FALSE(channel_is_open(1));
 }
@@ -104,17 +104,18 @@ TEST_P(ErrorLogTest, SourceMissingNamesTheSourceAndLeavesTheConfiguration) {
 
   EXPECT_EQ(status_of(FailureKind::source_missing), 1);
 
-  const std::string first = GetParam().old_log.empty() ? separator : "";
+  const std::string first = GetParam().old_log.empty() ? test::log_separator : "";
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
                                               "Could not find source file (GRAPHS.BBS).\r\n" +
-                                              time_line + separator);
+                                              time_line + test::log_separator);
   EXPECT_EQ(scratch_.read("OSPLOTM.CFG"), "GRAPHS.BBS\r\nOUT\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, ErrorLogTest,
                          ::testing::Values(LogCase{"New", false, ""}, LogCase{"Empty", true, ""},
                                            LogCase{"Earlier", true,
-                                                   separator + "earlier entry\r\n" + separator}),
+                                                   test::log_separator + "earlier entry\r\n" +
+                                                       test::log_separator}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct NameCase {
@@ -129,7 +130,7 @@ TEST_P(SourceNameTest, NamesThePartAfterTheLastBackslashUpperCased) {
   state.source_path = GetParam().source_path;
   EXPECT_EQ(status_of(FailureKind::source_missing), 1);
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"),
-            separator + GetParam().message + "\r\n" + time_line + separator);
+            test::log_separator + GetParam().message + "\r\n" + time_line + test::log_separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,10 +172,10 @@ TEST_F(ReportFailureTest, TakesTheTimeFirstAndTheDateRightAfter) {
     test::InstalledClock midnight_installed(midnight);
     EXPECT_EQ(status_of(FailureKind::source_missing), 1);
   }
-  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), separator +
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), test::log_separator +
                                               "Could not find source file (GRAPHS.BBS).\r\n"
                                               "Time: 24:00:00    Date: 01-01-2000\r\n" +
-                                              separator);
+                                              test::log_separator);
 }
 
 TEST_F(ReportFailureTest, ReadOnlyLogEndsTheRunWithAnErrorAfterTheConfigurationIsGone) {

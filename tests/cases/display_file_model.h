@@ -41,6 +41,9 @@ inline std::vector<std::string> text_lines(const std::string& bytes) {
   return lines;
 }
 
+// The line of 79 "═" (CP437 0xCD) between the entries of OSPLOTM.ERR.
+inline const std::string log_separator = std::string(79, '\xCD') + "\r\n";
+
 inline std::string as_text_file(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";

@@ -16,8 +16,6 @@
 namespace osplotm::test {
 namespace failing {
 
-inline const std::string separator = repeated(79, '\xCD') + "\r\n";
-
 enum class Stage {
   configuration,  // fails before anything is split
   split,          // fails while the screens are written
@@ -51,10 +49,11 @@ inline std::vector<FailingRun> runs() {
   return {
       // Reported failures: the notice, the log, status 1.
       FailingRun{"NoConfigurationNewLog", {}, 1, "Could not find config file (OSPLOTM.CFG)."},
-      FailingRun{"EmptyConfigurationEarlierLog",
-                 {{"OSPLOTM.CFG", ""}, {"OSPLOTM.ERR", separator + "older\r\n" + separator}},
-                 1,
-                 "Could not find config file (OSPLOTM.CFG)."},
+      FailingRun{
+          "EmptyConfigurationEarlierLog",
+          {{"OSPLOTM.CFG", ""}, {"OSPLOTM.ERR", log_separator + "older\r\n" + log_separator}},
+          1,
+          "Could not find config file (OSPLOTM.CFG)."},
       // The empty OSPLOTM.CFG goes; the configuration beside it, spelled
       // in small letters, stays byte for byte.
       FailingRun{"EmptyConfigurationBesideOneInSmallLetters",
