@@ -8,7 +8,8 @@
 //   default action, a core dump included;
 // - a stop (SIGTSTP, SIGTTIN, SIGTTOU) puts the terminal back and stops; on
 //   SIGCONT the run's modes are taken again and a repaint is asked for, as
-//   for a resized window (SIGWINCH).
+//   for a resized window (SIGWINCH): the console's output repaints when it
+//   next polls, since a handler must not build strings.
 // The terminal's modes are put back only while it still has the run's: a
 // program that shares the terminal may have set its own since.
 #pragma once
