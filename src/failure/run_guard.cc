@@ -16,6 +16,18 @@
 namespace osplotm {
 namespace {
 
+void (*start_up_hook)() = nullptr;
+
+// The signals are caught first, before the terminal is touched: one that
+// comes while the keyboard takes the terminal is noticed, and the terminal
+// put back.
+struct CaughtSignals {
+  CaughtSignals() { platform::catch_end_signals(); }
+  ~CaughtSignals() { platform::release_end_signals(); }
+  CaughtSignals(const CaughtSignals&) = delete;
+  CaughtSignals& operator=(const CaughtSignals&) = delete;
+};
+
 // What the run borrows from the host, given back in reverse order however
 // the run ends (an unforeseen exception included).
 class HostSetup {
@@ -26,19 +38,19 @@ class HostSetup {
         output_(*streams_) {
     platform::set_keyboard(keyboard_.get());
     console().attach_output(&output_);
-    platform::catch_end_signals();
+    if (start_up_hook != nullptr) start_up_hook();
   }
   ~HostSetup() {
     output_.finish(console());
     console().attach_output(nullptr);
     platform::set_keyboard(nullptr);
     keyboard_.reset();  // the terminal's modes back
-    platform::release_end_signals();
   }
   HostSetup(const HostSetup&) = delete;
   HostSetup& operator=(const HostSetup&) = delete;
 
  private:
+  CaughtSignals signals_;
   std::unique_ptr<platform::StandardStreams> streams_;
   std::unique_ptr<platform::Keyboard> keyboard_;
   ConsoleOutput output_;
@@ -60,6 +72,10 @@ int run_to_its_end(void (*body)()) {
 }
 
 }  // namespace
+
+void set_start_up_hook(void (*hook)()) {
+  start_up_hook = hook;
+}
 
 int guarded_run(void (*body)()) {
   HostSetup host;

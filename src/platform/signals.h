@@ -1,8 +1,10 @@
 // The end signals (SIGINT, SIGTERM, SIGHUP): the handler only records which
-// came; console operations and waits look at it and end the process with
-// status 128 + the signal, so the top of the run can close the channels and
-// restore the terminal. A second end signal ends the process at once, with
-// only the terminal put back (see below).
+// came; console operations, every wait (before it and while it lasts) and
+// an interrupted host call look at it and end the run with status 128 + the
+// signal, so the top of the run can close the channels and restore the
+// terminal; then the process ends by that signal (end_by_signal). A second
+// end signal ends the process at once, with only the terminal put back (see
+// below).
 //
 // Job control (SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT): a stop gives the
 // terminal back as the run found it (its modes, the cursor shown, the
@@ -12,9 +14,13 @@
 // which a handler must not). A resized window (SIGWINCH) asks for the same
 // repaint.
 //
-// The signals that end a process at once (SIGQUIT, SIGABRT, and the crashes
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL) put the terminal back as a second end
-// signal does, and then take their default action, a core dump included.
+// Every other signal whose default action ends the process (SIGQUIT,
+// SIGABRT, the crashes SIGSEGV, SIGBUS, SIGFPE and SIGILL, SIGTRAP, SIGSYS,
+// SIGXCPU, the user and timer signals, SIGPOLL, SIGPWR, SIGSTKFLT and the
+// real-time ones) puts the terminal back as a second end signal does, and
+// then takes its default action, a core dump included. SIGPIPE and SIGXFSZ
+// are ignored: a closed pipe and a file that may grow no further show as
+// failed writes (the latter as a full disk).
 //
 // The run's modes are taken off the terminal only while it still has them:
 // a program that shares the terminal (a pager the output goes to) may have
@@ -61,12 +67,18 @@ inline int times_continued() {
   return detail::continued_count;
 }
 
-// Installs the recording handlers and the job-control ones (and ignores
-// SIGPIPE, so that a closed output pipe shows as a failed write rather than
-// a lost run).
+// Installs the recording handlers, the job-control ones and those of the
+// signals that end the process, and ignores SIGPIPE and SIGXFSZ. Done
+// before the run touches the terminal.
 void catch_end_signals();
 // Puts back what was there before, and forgets a caught signal.
 void release_end_signals();
+
+// Ends the process by `signal`, with its default action, as if no handler
+// had caught it: the parent (a calling script) sees the process ended by
+// that signal. On Windows, where no signal ends a process, it returns and
+// the status stands.
+void end_by_signal(int signal);
 
 // The bytes that end the screen on a terminal standard output (the cursor
 // on a fresh line and shown, the colours reset; at most end_bytes_room,

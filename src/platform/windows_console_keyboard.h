@@ -15,7 +15,8 @@ namespace osplotm::platform {
 
 class ConsoleKeyboard final : public Keyboard {
  public:
-  // Without a console there is no keyboard (present() is false).
+  // Without a console, or with standard output not the console, there is
+  // no keyboard (present() is false).
   ConsoleKeyboard();
   ~ConsoleKeyboard() override;
   ConsoleKeyboard(const ConsoleKeyboard&) = delete;
