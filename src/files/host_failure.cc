@@ -1,7 +1,7 @@
 #include "files/host_failure.h"
 
+#include "common/process_end.h"
 #include "platform/signals.h"
-#include "runtime/process_end.h"
 
 namespace osplotm {
 
