@@ -56,9 +56,14 @@ class HostSetup {
   ConsoleOutput output_;
 };
 
+// A signal that came while the run took the terminal ends it before
+// anything is drawn.
 int run_to_its_end(void (*body)()) {
   try {
     try {
+      if (platform::caught_signal() != 0) {
+        end_process(status_for_signal(platform::caught_signal()));
+      }
       body();
     } catch (const RunTimeError& raised) {
       fatal_error(raised.number, raised.where);
