@@ -28,17 +28,22 @@ struct CaughtSignals {
   CaughtSignals& operator=(const CaughtSignals&) = delete;
 };
 
+std::unique_ptr<platform::Keyboard> take_the_terminal() {
+  std::unique_ptr<platform::Keyboard> keyboard = platform::open_terminal_keyboard();
+  if (start_up_hook != nullptr) start_up_hook();
+  return keyboard;
+}
+
 // What the run borrows from the host, given back in reverse order however
 // the run ends (an unforeseen exception included).
 class HostSetup {
  public:
   HostSetup()
       : streams_(platform::open_standard_streams()),
-        keyboard_(platform::open_terminal_keyboard()),
+        keyboard_(take_the_terminal()),
         output_(*streams_) {
     platform::set_keyboard(keyboard_.get());
     console().attach_output(&output_);
-    if (start_up_hook != nullptr) start_up_hook();
   }
   ~HostSetup() {
     output_.finish(console());
