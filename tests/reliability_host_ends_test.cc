@@ -86,11 +86,13 @@ int starter(const std::vector<std::string>& argv, const std::function<void()>& b
     ::execv(args[0], args.data());
     ::_exit(127);
   }
-  if (!pid_file.empty()) {
-    std::FILE* file = std::fopen(pid_file.c_str(), "w");
+  if (!pid_file.empty()) {  // whole when it appears
+    const std::filesystem::path partial = pid_file.string() + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "w");
     if (file == nullptr) return 122;
     std::fprintf(file, "%d\n", static_cast<int>(child));
     std::fclose(file);
+    std::filesystem::rename(partial, pid_file);
   }
   int raw = 0;
   while (::waitpid(child, &raw, 0) < 0) {
@@ -106,7 +108,11 @@ int starter(const std::vector<std::string>& argv, const std::function<void()>& b
 
 Ending ending_of(PtyProcess& caller) {
   Ending ending;
-  if (!caller.read_until_contains("]", 30s) || caller.wait(5s) != 0) return ending;
+  const auto reported = [](const std::string& output) {
+    const std::size_t at = output.rfind("[ended ");
+    return at != std::string::npos && output.find(']', at) != std::string::npos;
+  };
+  if (!caller.read_until(reported, 30s) || caller.wait(5s) != 0) return ending;
   const std::string& output = caller.output();
   const std::size_t at = output.rfind("[ended ");
   if (at == std::string::npos) return ending;
@@ -440,11 +446,7 @@ TEST_P(WaitingPointProgramTest, EndsByTheSignalWithNoKeyNeeded) {
   PtyProcess caller([&] { return starter({OSPLOTM_BINARY}, nullptr, pid_file); },
                     {scratch.path(), false});
   ASSERT_TRUE(wait_for(pid_file));
-  pid_t program = 0;
-  for (int i = 0; i < 200 && program == 0; ++i) {
-    program = std::atoi(read_file(pid_file).c_str());
-    if (program == 0) ::usleep(5000);
-  }
+  const pid_t program = std::atoi(read_file(pid_file).c_str());
   ASSERT_GT(program, 0);
   bool waits = false;
   const auto never = [](const std::string&) { return false; };
