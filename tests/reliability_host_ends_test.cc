@@ -260,6 +260,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(signals_
                            return std::string(sigabbrev_np(info.param));
                          });
 
+// A script that runs the program and then goes on: Ctrl-C typed during the
+// copy stops the script too, for the program ended by SIGINT (bash goes on
+// after a child that merely exited with 130).
+TEST(CallingScriptTest, StopsAtCtrlCAsForAnyOtherProgram) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "no bash on this host";
+  ScratchDir scratch;
+  write_tree(
+      scratch.path(),
+      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", long_source()}, {"OUT/", ""}});
+  PtyProcess script({"/bin/bash", "-c", std::string(OSPLOTM_BINARY) + "; echo after-osplotm"},
+                    {scratch.path(), false});
+  ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT3.BBS")) << "the copy never reached its third file";
+  script.send("\x03");
+  script.wait(20s);
+  EXPECT_EQ(script.output().find("after-osplotm"), std::string::npos) << "the script went on";
+  EXPECT_EQ(script.ending_signal(), SIGINT) << "the script was not stopped by the interrupt";
+}
+
 // --- A pager holding the terminal --------------------------------------
 
 // Plays `osplotm | less`: sets modes of its own on the terminal, runs the
