@@ -49,23 +49,28 @@ struct Access {
   DWORD disposition;
 };
 
-// Reading shares the file with other readers; writing shares it with no one.
+// Every open lets others read the file and no one else write it. So a
+// reader that shares writing (a board showing its display files, a viewer)
+// is let in, and keeps no run out; another writer, and another run's input
+// or output, is refused as a sharing violation; a reader that denies
+// writers keeps the run's outputs out, and the run's inputs stay readable.
 Access access_for(OpenMode mode) {
+  constexpr DWORD others_read = FILE_SHARE_READ;
   switch (mode) {
     case OpenMode::read:
-      return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+      return {GENERIC_READ, others_read, OPEN_EXISTING};
     case OpenMode::write:
-      return {GENERIC_WRITE, 0, OPEN_EXISTING};
+      return {GENERIC_WRITE, others_read, OPEN_EXISTING};
     case OpenMode::read_write:
-      return {GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING};
+      return {GENERIC_READ | GENERIC_WRITE, others_read, OPEN_EXISTING};
     case OpenMode::truncate_write:
-      return {GENERIC_WRITE, 0, TRUNCATE_EXISTING};
+      return {GENERIC_WRITE, others_read, TRUNCATE_EXISTING};
     case OpenMode::create_write:
-      return {GENERIC_WRITE, 0, CREATE_NEW};
+      return {GENERIC_WRITE, others_read, CREATE_NEW};
     case OpenMode::create_read_write:
-      return {GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW};
+      return {GENERIC_READ | GENERIC_WRITE, others_read, CREATE_NEW};
   }
-  return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+  return {GENERIC_READ, others_read, OPEN_EXISTING};
 }
 
 HostError status_of(HANDLE handle, EntryStatus& status) {

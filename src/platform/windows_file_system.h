@@ -1,9 +1,12 @@
 // The file system of a Windows host, through the Win32 calls on UTF-16
 // names. The drives are Windows' own: those it has, the current one, and
 // each drive's current directory. Host paths are CP437 bytes
-// ("D:\BBS\GRAPHS.BBS"), converted at each call. Files are shared the Windows way: a file open for
-// reading lets others read it too, a file open for writing lets no one else open it; a conflicting
-// open fails with ERROR_SHARING_VIOLATION and changes nothing.
+// ("D:\BBS\GRAPHS.BBS"), converted at each call. Files are shared with
+// Windows' share modes: every open, for reading or writing, lets others
+// read the file and no one else write it. A reader that shares writing is
+// neither kept out nor keeps the run out; another writer, a reader that
+// denies writers (of a file the run writes) and another run's open that
+// conflicts fail with ERROR_SHARING_VIOLATION and change nothing.
 #pragma once
 
 #include <cstddef>
