@@ -19,6 +19,12 @@
 // The run's modes are taken off the terminal only while it still has them:
 // a program that shares the terminal (a pager the output goes to) may have
 // set its own since, and keeps them.
+//
+// On Windows the end signals are the console's control events, and their
+// handler runs on a thread of its own that the system starts, beside the
+// main thread, not in place of it: what it reads of the run (the console as
+// found, the end bytes, where Ctrl-C goes as a key) is handed over under a
+// lock, which the handler waits on while the main thread keeps new values.
 #pragma once
 
 #include <atomic>
@@ -71,7 +77,9 @@ void release_end_signals();
 // The bytes that end the screen on a terminal standard output (the cursor
 // on a fresh line and shown, the colours reset; at most end_bytes_room,
 // else none): written by a stop, a second end signal and a crash. Kept
-// again whenever they change; a handler meanwhile writes the ones before.
+// again whenever they change; a handler meanwhile writes the ones before
+// (on POSIX, from the other of two slots; on Windows, once the lock is
+// free), never a mix of the two.
 inline constexpr std::size_t end_bytes_room = 64;
 void keep_bytes_for_hard_end(std::string_view bytes);
 
