@@ -68,9 +68,18 @@ void ConsoleOutput::write_pending() {
   pending_.clear();
 }
 
+// A terminal that has not yet taken the last refresh (a slow link) gets none
+// now: the changes wait in the model, and a later refresh draws the latest
+// state, so the run does not go at the pace of the link. Asked at most once
+// an interval.
 void ConsoleOutput::refresh_if_due(Console& model) {
   const std::int64_t now = platform::clock().steady_milliseconds();
-  if (now - last_refresh_ms_ >= refresh_interval_ms) refresh(model);
+  if (now - last_refresh_ms_ < refresh_interval_ms) return;
+  if (to_terminal_ && streams_.output_waiting()) {
+    last_refresh_ms_ = now;
+    return;
+  }
+  refresh(model);
 }
 
 void ConsoleOutput::refresh(Console& model) {

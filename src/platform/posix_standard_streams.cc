@@ -49,6 +49,16 @@ TerminalSize PosixStandardStreams::output_terminal_size() {
   return {size.ws_row, size.ws_col};
 }
 
+// A pseudo-terminal keeps no output queue of its own (TIOCOUTQ gives 0):
+// there it is the write that would block.
+bool PosixStandardStreams::output_waiting() {
+  if (!held_back_.empty()) return true;
+  int queued = 0;
+  if (::ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued > 0) return true;
+  pollfd watch{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&watch, 1, 0) == 0;
+}
+
 // A write cut short by an end signal gives up and keeps the rest, so that a
 // terminal held by XOFF cannot keep the channels from being closed; the end
 // of the run writes again, the rest first, and the last screen is whole.

@@ -17,6 +17,7 @@ class PosixStandardStreams final : public StandardStreams {
   bool output_is_terminal() override;
   bool input_is_terminal() override;
   TerminalSize output_terminal_size() override;
+  bool output_waiting() override;
   void write_output(std::string_view bytes) override;
 
  private:

@@ -20,6 +20,11 @@ class StandardStreams {
   // The size of the terminal standard output is, as it is now (it changes
   // when the window is resized). Not known unless a host tells it.
   virtual TerminalSize output_terminal_size() { return {}; }
+  // Whether the terminal standard output is has not yet taken everything
+  // written to it: bytes still in its output queue (a slow serial link), or
+  // a write that would block now (a reader that keeps up no longer, a
+  // terminal stopped by XOFF). Never, unless a host tells it.
+  virtual bool output_waiting() { return false; }
   // Writes all of bytes, in order. A standard output that refuses them (a
   // closed pipe, a full disk) loses them: nothing raises.
   virtual void write_output(std::string_view bytes) = 0;
