@@ -64,6 +64,7 @@ class ConsoleOutput {
  private:
   void add_bytes(std::string_view bytes);
   void refresh_if_due(Console& model);
+  void render(Console& model);
   void write_pending();
   void measure_terminal();
   void forget_terminal();
