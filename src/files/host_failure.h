@@ -6,7 +6,8 @@
 
 namespace osplotm {
 
-// Raises the run-time error for `host_error` met in `operation`.
+// Raises the run-time error for `host_error` met in `operation`; a call that
+// an end signal cut short ends the run by that signal instead.
 [[noreturn]] void raise_host_error(platform::HostOperation operation,
                                    platform::HostError host_error, const Where& where);
 

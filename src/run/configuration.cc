@@ -1,13 +1,14 @@
+#include "run/configuration.h"
+
 #include "failure/report_failure.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
-#include "run/run.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
 namespace {
 
-constexpr std::string_view configuration_file = "OSPLOTM.CFG";
 constexpr int configuration_channel = 1;
 
 }  // namespace

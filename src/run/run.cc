@@ -7,7 +7,10 @@
 #include "failure/run_guard.h"
 #include "panel/panel.h"
 #include "platform/plain_output.h"
+#include "platform/signals.h"
 #include "run/arguments.h"
+#include "run/completion.h"
+#include "run/configuration.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
 
@@ -31,13 +34,23 @@ int run_program() {
   return guarded_run(run_sequence);
 }
 
-// Without arguments the run; an argument is answered
-// before anything of the run starts.
+// An answered option is answered before anything of the run starts; other
+// arguments are named in a warning and the run goes on as without them. A
+// run that an end signal ended ends the process by that signal once all is
+// given back, so that a calling script stops as for any other program.
 int run_command_line(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLineAnswer answer = answer_arguments(arguments);
-  if (answer.run) return run_program();
-  platform::write_to_standard_output(answer.to_output);
+  if (answer.run) {
+    platform::write_to_standard_error(answer.to_errors);
+    const int status = run_program();
+    if (const int signal = signal_that_ended(status)) platform::end_by_signal(signal);
+    return status;
+  }
+  if (!platform::write_to_standard_output(answer.to_output)) {
+    platform::write_to_standard_error("osplotm: cannot write to standard output\n");
+    return 1;
+  }
   platform::write_to_standard_error(answer.to_errors);
   return answer.status;
 }

@@ -3,9 +3,6 @@
 
 namespace osplotm {
 
-void load_configuration();
-void show_completion();
-
 // The whole run; gives the exit status.
 int run_program();
 // The program from its command line (see arguments.h): without arguments

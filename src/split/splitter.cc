@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "files/text_channel.h"
 #include "panel/chart.h"
-#include "panel/file_field.h"
+#include "panel/panel.h"
 #include "panel/spinner.h"
 #include "platform/compiler.h"
 #include "state/program_state.h"
@@ -44,12 +44,6 @@ std::int16_t count_screens() {
 Text output_file_name(std::int16_t screen_number) {
   const Text digits = trim_left(trim_right(number_text(screen_number)));
   return concat(concat("OSPLOT", digits), ".BBS");
-}
-
-// What follows the last "\" of the path.
-Text name_after_last_backslash(std::string_view path) {
-  const auto backslash = path.find_last_of('\\');
-  return Text(backslash == std::string_view::npos ? path : path.substr(backslash + 1));
 }
 
 // Copies source lines into the open output file up to and including the next

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/signals.h"
-#include "platform/windows_console_control.h"
-#include "platform/windows_console_keyboard.h"
+#include "platform/windows_keyboard.h"
+#include "platform/windows_signals.h"
 #include "platform/windows_standard_streams.h"
 
 namespace osplotm::platform {
@@ -75,7 +75,7 @@ class ConsoleKeys : public ::testing::Test {
 
 // Key-downs count, Shift alone among them; key-ups and focus events do not.
 TEST_F(ConsoleKeys, KeyDownsInTheBufferAreTheKeysWaiting) {
-  ConsoleKeyboard keyboard;
+  WindowsKeyboard keyboard;
   ASSERT_TRUE(keyboard.present());
   EXPECT_EQ(keyboard.waiting(), 0);
   EXPECT_FALSE(keyboard.wait_for_more_than(0, 100));
@@ -96,7 +96,7 @@ TEST_F(ConsoleKeys, KeyDownsInTheBufferAreTheKeysWaiting) {
 // A key typed during the wait ends it although keys wait already (they
 // keep the input handle signalled), and every key stays, in its order.
 TEST_F(ConsoleKeys, AKeyTypedWhileKeysWaitEndsTheWaitAndAllStayInOrder) {
-  ConsoleKeyboard keyboard;
+  WindowsKeyboard keyboard;
   type(input_, {key('A', L'a', true), key('A', L'a', false)});
   ASSERT_EQ(keyboard.waiting(), 1);
   std::thread typist([this] {
@@ -119,7 +119,7 @@ TEST_F(ConsoleKeys, CtrlCIsAKeyWhileAskedAndTheEndKeysAreDroppedAfter) {
   DWORD found = 0;
   ASSERT_TRUE(::GetConsoleMode(input_, &found));
   {
-    ConsoleKeyboard keyboard;
+    WindowsKeyboard keyboard;
     DWORD mode = 0;
     ::GetConsoleMode(input_, &mode);
     EXPECT_EQ(mode & (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT), 0u);
@@ -216,11 +216,11 @@ TEST(ConsoleHardEnd, DISABLED_ProcessKeepingEndBytes) {
   const HANDLE output = reinterpret_cast<HANDLE>(std::strtoull(pipe, nullptr, 16));
   catch_end_signals();
   keep_console_output(output, 0, CONSOLE_CURSOR_INFO{}, 0, true);
-  keep_bytes_for_hard_end(first_end_bytes);
+  keep_reset_sequence(first_end_bytes);
   DWORD written = 0;
   ::WriteFile(output, "R", 1, &written, nullptr);  // ready
   for (unsigned long round = 0;; ++round) {
-    keep_bytes_for_hard_end(round % 2 == 0 ? second_end_bytes : first_end_bytes);
+    keep_reset_sequence(round % 2 == 0 ? second_end_bytes : first_end_bytes);
   }
 }
 

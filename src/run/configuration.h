@@ -1,0 +1,12 @@
+// The run's configuration: OSPLOTM.CFG, pairs of lines, a source path then
+// an output directory; the last pair wins.
+#pragma once
+
+namespace osplotm {
+
+// Sets state.source_path and state.output_dir (ending in "\") from the
+// configuration's last pair. A missing or empty configuration, or a source
+// that is not there, ends the run through report_failure.
+void load_configuration();
+
+}  // namespace osplotm
