@@ -21,7 +21,7 @@ constexpr int hang_up_signal = 1;
 // its channels.
 constexpr DWORD closing_grace_ms = 4000;
 
-// What a hard end puts back, handed from the main thread, which keeps it, to
+// What an emergency exit puts back, handed from the main thread, which keeps it, to
 // the handler's thread, which reads it: each holds the lock while it keeps
 // or reads. The main thread holds it only to copy a few values and never
 // waits for the handler meanwhile, so the handler waits a moment at most.

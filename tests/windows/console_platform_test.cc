@@ -200,35 +200,35 @@ TEST(ConsoleScreen, SequencesAndTextBecomeTheConsolesCells) {
   EXPECT_EQ(after, found);
 }
 
-// The two end texts a hard end may write: of different lengths and bytes,
+// The two reset sequences an emergency exit may write: of different lengths and bytes,
 // so that a mix of the two, or a length of one with the bytes of the other,
 // is neither.
-const std::string first_end_bytes(40, 'a');
-const std::string second_end_bytes = "bbbbbbbbbbbbbbbbbbbb";
+const std::string first_reset_sequence(40, 'a');
+const std::string second_reset_sequence = "bbbbbbbbbbbbbbbbbbbb";
 
-// The run of a hard end, started by the test below as a process of its own
-// on the same console: the bytes a hard end writes go to the pipe it was
+// The run of an emergency exit, started by the test below as a process of its
+// own on the same console: the bytes the exit writes go to the pipe it was
 // given (a console call on a pipe fails and does nothing), and the main
 // thread keeps new ones without a pause until a control event ends it.
-TEST(ConsoleHardEnd, DISABLED_ProcessKeepingEndBytes) {
-  const char* pipe = std::getenv("OSPLOTM_HARD_END_PIPE");
+TEST(ConsoleEmergencyExit, DISABLED_ProcessKeepingResetSequences) {
+  const char* pipe = std::getenv("OSPLOTM_EMERGENCY_EXIT_PIPE");
   ASSERT_NE(pipe, nullptr);
   const HANDLE output = reinterpret_cast<HANDLE>(std::strtoull(pipe, nullptr, 16));
   catch_end_signals();
   keep_console_output(output, 0, CONSOLE_CURSOR_INFO{}, 0, true);
-  keep_reset_sequence(first_end_bytes);
+  keep_reset_sequence(first_reset_sequence);
   DWORD written = 0;
   ::WriteFile(output, "R", 1, &written, nullptr);  // ready
   for (unsigned long round = 0;; ++round) {
-    keep_reset_sequence(round % 2 == 0 ? second_end_bytes : first_end_bytes);
+    keep_reset_sequence(round % 2 == 0 ? second_reset_sequence : first_reset_sequence);
   }
 }
 
-// Ctrl-C raised again and again at a run that keeps its end bytes
-// without a pause: the first event is recorded, the second ends the process
-// from the handler's thread, which writes the bytes kept last or the ones
+// Ctrl-C raised again and again at a run that keeps its reset sequence
+// anew without a pause: the first event is recorded, the second ends the process
+// from the handler's thread, which writes the sequence kept last or the one
 // before, whole, never a mix. Each round is a process; 40 rounds.
-TEST(ConsoleHardEnd, TheHandlerThreadWritesWholeEndBytesWhileTheRunKeepsNewOnes) {
+TEST(ConsoleEmergencyExit, TheHandlerThreadWritesAWholeResetSequenceWhileTheRunKeepsNewOnes) {
   wchar_t program[MAX_PATH];
   ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
   // Raised for every process on the console (Wine raises no event for one
@@ -244,17 +244,18 @@ TEST(ConsoleHardEnd, TheHandlerThreadWritesWholeEndBytesWhileTheRunKeepsNewOnes)
     char value[32];
     std::snprintf(value, sizeof value, "%llx",
                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(write_end)));
-    ::SetEnvironmentVariableA("OSPLOTM_HARD_END_PIPE", value);
-    std::wstring line = L"\"" + std::wstring(program) +
-                        L"\" --gtest_also_run_disabled_tests "
-                        L"--gtest_filter=ConsoleHardEnd.DISABLED_ProcessKeepingEndBytes";
+    ::SetEnvironmentVariableA("OSPLOTM_EMERGENCY_EXIT_PIPE", value);
+    std::wstring line =
+        L"\"" + std::wstring(program) +
+        L"\" --gtest_also_run_disabled_tests "
+        L"--gtest_filter=ConsoleEmergencyExit.DISABLED_ProcessKeepingResetSequences";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                 0, nullptr, nullptr, &startup, &process));
+    ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process));
     ::CloseHandle(write_end);
-    ::SetEnvironmentVariableA("OSPLOTM_HARD_END_PIPE", nullptr);
+    ::SetEnvironmentVariableA("OSPLOTM_EMERGENCY_EXIT_PIPE", nullptr);
     char ready = 0;
     DWORD got = 0;
     ASSERT_TRUE(::ReadFile(read_end, &ready, 1, &got, nullptr) && got == 1 && ready == 'R');
@@ -272,7 +273,8 @@ TEST(ConsoleHardEnd, TheHandlerThreadWritesWholeEndBytesWhileTheRunKeepsNewOnes)
     while (::ReadFile(read_end, block, sizeof block, &got, nullptr) && got > 0) {
       written.append(block, got);
     }
-    EXPECT_TRUE(written == first_end_bytes || written == second_end_bytes) << "'" << written << "'";
+    EXPECT_TRUE(written == first_reset_sequence || written == second_reset_sequence)
+        << "'" << written << "'";
     ::CloseHandle(read_end);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
