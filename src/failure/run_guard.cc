@@ -3,9 +3,11 @@
 #include <memory>
 #include <new>
 
+#include "failure/diagnostic.h"
 #include "failure/fatal_error.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/plain_output.h"
 #include "platform/signals.h"
 #include "runtime/console.h"
 #include "runtime/console_output.h"
@@ -61,10 +63,17 @@ int run_to_its_end(void (*body)()) {
 
 }  // namespace
 
+// What the run has to tell on standard error comes once the terminal is
+// given back, below whatever the run left on it.
 int guarded_run(void (*body)()) {
-  HostSetup host;
-  const int status = run_to_its_end(body);
-  close_all_quietly();
+  int status = 0;
+  {
+    HostSetup host;
+    status = run_to_its_end(body);
+    close_all_quietly();
+  }
+  const std::string told = take_lines_told();
+  if (!told.empty()) platform::write_to_standard_error(told);
   return status;
 }
 

@@ -4,7 +4,7 @@ namespace osplotm {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: osplotm [--help | --version]\n"
+    "Usage: osplotm [--check | --help | --version]\n"
     "\n"
     "Splits the multi-screen display file that OSPLOTM.CFG names into one\n"
     "display file per screen, OSPLOT1.BBS, OSPLOT2.BBS, ..., while it shows\n"
@@ -13,7 +13,8 @@ constexpr std::string_view usage =
     "\n"
     "OSPLOTM.CFG, read from the current directory: pairs of lines, the path\n"
     "of the source display file, then the output directory; the last pair\n"
-    "counts.\n"
+    "counts. Its lines, and those of the source, end in CR LF (an LF alone\n"
+    "ends no line).\n"
     "\n"
     "Exit status:\n"
     "  0        the screens were written\n"
@@ -22,6 +23,9 @@ constexpr std::string_view usage =
     "  255      any other error, reported on one line\n"
     "  128 + n  ended by signal n (the lines written so far are kept)\n"
     "\n"
+    "      --check    read OSPLOTM.CFG and the source as a run would, write\n"
+    "                 nothing, print the files a run would write, its warnings\n"
+    "                 and its error; status 0 when a run would succeed cleanly\n"
     "  -h, --help     show this help and end\n"
     "      --version  show the version and end\n"
     "\n"
@@ -52,6 +56,8 @@ CommandLineAnswer answer_arguments(std::span<const std::string_view> arguments) 
   answer.run = false;
   if (argument == "--help" || argument == "-h") {
     answer.to_output = usage_text();
+  } else if (argument == "--check") {
+    answer.check = true;
   } else if (argument == "--version") {
     answer.to_output = "osplotm " OSPLOTM_VERSION "\n";
   } else {

@@ -11,6 +11,7 @@ namespace osplotm {
 
 struct CommandLineAnswer {
   bool run = true;        // no arguments: the split runs
+  bool check = false;     // --check: the plan, nothing written
   int status = 0;         // else the exit status, with
   std::string to_output;  // what goes to standard output
   std::string to_errors;  // and to standard error

@@ -7,6 +7,7 @@
 #include "panel/panel.h"
 #include "platform/plain_output.h"
 #include "run/arguments.h"
+#include "run/check.h"
 #include "runtime/process_end.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
@@ -22,6 +23,7 @@ void run_sequence() {
   load_configuration();
   split_display_file();
   show_completion();
+  tell_split_warnings();
   end_process(0);
 }
 
@@ -37,6 +39,11 @@ int run_command_line(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLineAnswer answer = answer_arguments(arguments);
   if (answer.run) return run_program();
+  if (answer.check) {
+    const CheckResult checked = check_run();
+    platform::write_to_standard_output(checked.text);
+    return checked.status;
+  }
   platform::write_to_standard_output(answer.to_output);
   platform::write_to_standard_error(answer.to_errors);
   return answer.status;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "runtime/failure_detail.h"
 #include "runtime/host_failure.h"
 #include "runtime/text.h"
 
@@ -199,9 +200,16 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
     const std::string_view component(rest.begin(), end);
     rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
     if (component.empty()) continue;
-    if (component.find_first_of("*?") != std::string_view::npos) return std::nullopt;
-    const auto entry = find_host_entry(host, component, where);
-    if (!entry || entry->status.kind != EntryKind::directory) return std::nullopt;
+    const auto entry = component.find_first_of("*?") == std::string_view::npos
+                           ? find_host_entry(host, component, where)
+                           : std::nullopt;
+    if (!entry || entry->status.kind != EntryKind::directory) {
+      FailureDetail& detail = failure_detail();
+      detail.missing = component;
+      detail.missing_in = host;
+      detail.missing_is_no_directory = entry.has_value();
+      return std::nullopt;
+    }
     host = entry->path;
   }
   return host;

@@ -6,6 +6,7 @@
 #include "panel/chart.h"
 #include "panel/spinner.h"
 #include "platform/compiler.h"
+#include "runtime/failure_detail.h"
 #include "runtime/text.h"
 #include "runtime/text_channel.h"
 #include "split/file_field.h"
@@ -28,9 +29,13 @@ constexpr std::string_view pause_code = "@PAUSE@";
 // round to a negative number would end the run as if nothing were there.
 // Each line is only looked at where it was read, never made into a string.
 std::int16_t count_screens() {
+  set_origin(source_origin());
   open_input(state.source_path, source_channel);
   std::int16_t screen_count = 0;
+  // The number of the line read, for the diagnostic of a line too long.
+  std::int64_t& line_number = failure_detail().line_number;
   while (!at_end(source_channel)) {
+    ++line_number;
     if (read_line_contains(source_channel, clear_screen_code) &&
         screen_count < std::numeric_limits<std::int16_t>::max()) {
       ++screen_count;
@@ -75,12 +80,14 @@ void split_display_file() {
   const std::int16_t screen_count = count_screens();
 
   state.chart_preset = 1;
+  set_origin(source_origin());
   open_input(state.source_path, source_channel);
   Text current_line;
   for (std::int16_t screen_number = 1; screen_number <= screen_count; ++screen_number) {
     const Text output_path = concat(state.output_dir, output_file_name(screen_number));
     const Text shown_name = name_after_last_backslash(output_path);
     show_in_file_field(upper_case(shown_name));
+    set_origin(output_origin(output_file_name(screen_number)));
     open_output(output_path, output_channel);
     copy_screen(current_line);
   }

@@ -1,0 +1,183 @@
+#include "split/source_plan.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "runtime/directory_search.h"
+#include "runtime/failure_detail.h"
+#include "runtime/paths.h"
+#include "runtime/text.h"
+#include "runtime/text_channel.h"
+#include "state/program_state.h"
+
+namespace osplotm {
+namespace {
+
+constexpr int source_channel = 1;
+constexpr std::string_view clear_screen_code = "@CLS@";
+constexpr std::string_view pause_code = "@PAUSE@";
+constexpr std::int16_t most_files = 99;
+
+std::string source_name() {
+  const std::string_view path = state.source_path;
+  return upper_case(path.substr(path.find_last_of('\\') + 1));
+}
+
+// Holds the code in other letters, but not in capitals.
+bool in_small_letters(const Text& line, std::string_view code) {
+  return !contains(line, code) && contains(upper_case(line), code);
+}
+
+std::string lines_text(std::int64_t first, std::int64_t count) {
+  if (count == 1) return "line " + std::to_string(first);
+  return "lines " + std::to_string(first) + " to " + std::to_string(first + count - 1);
+}
+
+void count_codes(SourcePlan& plan) {
+  open_input(state.source_path, source_channel);
+  Text line;
+  while (!at_end(source_channel)) {
+    read_line(source_channel, line);
+    ++plan.lines;
+    failure_detail().line_number = plan.lines;
+    const bool clears = contains(line, clear_screen_code);
+    if (clears && plan.clear_lines < std::numeric_limits<std::int16_t>::max()) ++plan.clear_lines;
+    if (contains(line, pause_code)) ++plan.pause_lines;
+    if (plan.small_letters_line == 0 &&
+        (in_small_letters(line, clear_screen_code) || in_small_letters(line, pause_code))) {
+      plan.small_letters_line = plan.lines;
+    }
+    if (line.find('\n') != Text::npos) ++plan.lines_with_lf;
+  }
+  close_all();
+}
+
+// The checks an output file's open makes before it looks at the disk.
+void check_output(std::int16_t number, bool earlier_still_open) {
+  const Text path = concat(state.output_dir, output_name(number));
+  set_origin(output_origin(output_name(number)));
+  begin_operation("writing", path);
+  const CanonicalPath full = canonical_path(path);
+  failure_detail().full_path = full.path;
+  if (earlier_still_open) {
+    failure_detail().reason = "its channel is still open";
+    raise_error(error::file_already_open, Where::current());
+  }
+}
+
+}  // namespace
+
+std::string output_name(std::int16_t number) {
+  return "OSPLOT" + std::to_string(number) + ".BBS";
+}
+
+void plan_split(SourcePlan& plan) {
+  set_origin(source_origin());
+  count_codes(plan);
+
+  set_origin(source_origin());
+  open_input(state.source_path, source_channel);
+  Text line;
+  std::int64_t line_number = 0;
+  for (std::int16_t number = 1; number <= plan.clear_lines; ++number) {
+    check_output(number, !plan.files.empty() && !plan.files.back().cut);
+    PlannedFile file;
+    file.number = number;
+    file.first_line = line_number + 1;
+    while (!at_end(source_channel)) {
+      read_line(source_channel, line);
+      ++line_number;
+      ++file.lines;
+      file.bytes += static_cast<std::int64_t>(line.size()) + 2;
+      if (contains(line, clear_screen_code)) ++file.screens;
+      if (contains(line, pause_code)) {
+        file.cut = true;
+        break;
+      }
+    }
+    plan.files.push_back(file);
+  }
+  plan.unwritten_from = line_number + 1;
+  plan.unwritten_lines = plan.lines - line_number;
+  close_all();
+}
+
+std::vector<std::int16_t> files_left_above(const SourcePlan& plan) {
+  const std::int16_t last = plan.files.empty() ? 0 : plan.files.back().number;
+  std::vector<std::int16_t> above;
+  const Text pattern = canonical_path(concat(state.output_dir, "OSPLOT*.BBS")).path;
+  for (const SearchMatch& match : search_directory(pattern, SearchExtent::all)) {
+    const std::string_view name = match.name;
+    const std::string_view digits = name.substr(6, name.size() - 6 - 4);
+    if (digits.empty() || digits.size() > 2 || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    const auto number = static_cast<std::int16_t>(std::stoi(std::string(digits)));
+    if (number > last) above.push_back(number);
+  }
+  std::sort(above.begin(), above.end());
+  return above;
+}
+
+std::vector<std::string> split_warnings(const SourcePlan& plan,
+                                        const std::vector<std::int16_t>& left_above) {
+  std::vector<std::string> warnings;
+  const std::string source = source_name();
+  if (plan.clear_lines == 0) {
+    warnings.push_back(source + " holds no @CLS@ line: no file was written");
+  } else if (plan.clear_lines != plan.pause_lines) {
+    std::string what;
+    for (const PlannedFile& file : plan.files) {
+      std::string about;
+      if (file.lines == 0) {
+        about = output_name(file.number) + " is empty";
+      } else if (!file.cut) {
+        about = output_name(file.number) + " has no @PAUSE@ line and holds the rest of the file";
+      } else if (file.screens > 1) {
+        about = output_name(file.number) + " holds " + std::to_string(file.screens) + " screens (" +
+                lines_text(file.first_line, file.lines) + ")";
+      }
+      if (!about.empty()) what += (what.empty() ? "" : ", ") + about;
+    }
+    if (plan.pause_lines > plan.clear_lines) {
+      const std::string unwritten =
+          "screen " + std::to_string(plan.clear_lines + 1) + " was not written";
+      what += (what.empty() ? "" : ", ") + unwritten;
+    }
+    warnings.push_back(source + " has " + std::to_string(plan.clear_lines) + " @CLS@ and " +
+                       std::to_string(plan.pause_lines) + " @PAUSE@ lines: " + what);
+  }
+  if (plan.clear_lines != 0 && plan.unwritten_lines > 0) {
+    warnings.push_back(lines_text(plan.unwritten_from, plan.unwritten_lines) + " of " + source +
+                       " come after the last cut and went to no file");
+  }
+  if (plan.small_letters_line != 0) {
+    warnings.push_back("line " + std::to_string(plan.small_letters_line) + " of " + source +
+                       " holds @cls@ or @pause@ in small letters, which do not count: write "
+                       "@CLS@ and @PAUSE@ in capitals");
+  }
+  if (plan.lines_with_lf != 0) {
+    warnings.push_back("the lines of " + source +
+                       " look like they end in LF only (an LF alone ends no line): convert it "
+                       "to CR LF");
+  }
+  if (plan.files.size() == static_cast<std::size_t>(most_files)) {
+    warnings.push_back("99 files were written, the most there can be: a 100th screen fails");
+  }
+  if (!left_above.empty()) {
+    std::string files = output_name(left_above.front());
+    if (left_above.size() == 2) files += " and " + output_name(left_above.back());
+    if (left_above.size() > 2) {
+      files = std::to_string(left_above.size()) + " files from " + files + " to " +
+              output_name(left_above.back());
+    }
+    warnings.push_back(files + " in the output directory " +
+                       (left_above.size() > 1 ? "are" : "is") +
+                       " left from an earlier run, and the board would still show " +
+                       (left_above.size() > 1 ? "them" : "it"));
+  }
+  return warnings;
+}
+
+}  // namespace osplotm
