@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "bench_support.h"
-#include "runtime/paths.h"
-#include "runtime/text_channel.h"
+#include "files/paths.h"
+#include "files/text_channel.h"
+#include "support/bench_support.h"
 
 namespace osplotm::bench {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "bench_support.h"
+#include "console/console.h"
+#include "console/console_output.h"
+#include "console/console_renderer.h"
 #include "panel/chart.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
-#include "runtime/console.h"
-#include "runtime/console_output.h"
-#include "runtime/console_renderer.h"
 #include "state/program_state.h"
+#include "support/bench_support.h"
 
 namespace osplotm::bench {
 namespace {

@@ -5,15 +5,15 @@
 #include <chrono>
 #include <filesystem>
 
-#include "bench_support.h"
+#include "console/console.h"
+#include "console/console_output.h"
+#include "files/text_channel.h"
 #include "panel/chart.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
-#include "runtime/console.h"
-#include "runtime/console_output.h"
-#include "runtime/text_channel.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
+#include "support/bench_support.h"
 
 namespace osplotm::bench {
 namespace {

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "memory_file_system.h"
-#include "runtime/run_time_error.h"
-#include "runtime/text_channel.h"
+#include "common/run_time_error.h"
+#include "doubles/memory_file_system.h"
+#include "files/text_channel.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "memory_file_system.h"
-#include "runtime/paths.h"
-#include "runtime/run_time_error.h"
+#include "common/run_time_error.h"
+#include "doubles/memory_file_system.h"
+#include "files/paths.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "memory_file_system.h"
+#include "common/process_end.h"
+#include "common/run_time_error.h"
+#include "console/console.h"
+#include "doubles/memory_file_system.h"
+#include "files/text_channel.h"
 #include "platform/compiler.h"
 #include "run/run.h"
-#include "runtime/console.h"
-#include "runtime/process_end.h"
-#include "runtime/run_time_error.h"
-#include "runtime/text_channel.h"
 #include "state/program_state.h"
 
 namespace {

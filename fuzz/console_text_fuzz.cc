@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "common/run_time_error.h"
+#include "console/console.h"
 #include "fuzz_input.h"
 #include "platform/compiler.h"
-#include "runtime/console.h"
-#include "runtime/run_time_error.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_file_system.h"
-#include "runtime/directory_search.h"
-#include "runtime/paths.h"
-#include "runtime/run_time_error.h"
-#include "runtime/text.h"
+#include "common/run_time_error.h"
+#include "common/text.h"
+#include "doubles/memory_file_system.h"
+#include "files/directory_search.h"
+#include "files/paths.h"
 
 namespace {
 

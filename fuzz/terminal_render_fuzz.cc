@@ -17,13 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/run_time_error.h"
+#include "console/console.h"
+#include "console/console_renderer.h"
 #include "fuzz_input.h"
 #include "platform/compiler.h"
 #include "platform/cp437.h"
-#include "runtime/console.h"
-#include "runtime/console_renderer.h"
-#include "runtime/run_time_error.h"
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ using osplotm::Console;
   std::abort();
 }
 
-OSPLOTM_NOT_COVERED void compare(const Console& model,
-                                 const osplotm::testing::VTermScreen& terminal) {
+OSPLOTM_NOT_COVERED void compare(const Console& model, const osplotm::test::VTermScreen& terminal) {
   for (int row = 1; row <= Console::rows; ++row) {
     for (int column = 1; column <= Console::columns; ++column) {
       const osplotm::Cell& cell = model.cell(row, column);
@@ -65,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Console model;
   model = Console{};
   osplotm::ConsoleRenderer renderer;
-  osplotm::testing::VTermScreen terminal;
+  osplotm::test::VTermScreen terminal;
   std::string out;
   osplotm::fuzzing::Input input(data, size);
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "file_tree.h"
-#include "program_run.h"
-#include "pty_process.h"
-#include "scratch_dir.h"
+#include "support/file_tree.h"
+#include "support/program_run.h"
+#include "support/pty_process.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 const std::string usage_start = "Usage: osplotm [--help | --version]\n";
@@ -127,4 +127,4 @@ TEST(DumbTerminalTest, GetsThePlainTextsAndNoEscapeSequence) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

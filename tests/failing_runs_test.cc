@@ -1,19 +1,19 @@
 // Runs of the built program that end in a failure, reported (status 1) or a
 // run-time error (status 255), with standard output into a file.
-#include "failing_runs.h"
+#include "cases/failing_runs.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "display_file_model.h"
-#include "expected_stream.h"
-#include "file_tree.h"
-#include "program_run.h"
-#include "scratch_dir.h"
+#include "cases/display_file_model.h"
+#include "cases/expected_stream.h"
+#include "support/file_tree.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 using failing::FailingRun;
@@ -92,4 +92,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, FailingRunTest, ::testing::ValuesIn(failing::runs
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -15,15 +15,15 @@
 #include <functional>
 #include <string>
 
+#include "console/console.h"
 #include "failure/run_guard.h"
-#include "file_tree.h"
 #include "platform/keyboard.h"
-#include "pty_process.h"
-#include "runtime/console.h"
-#include "scratch_dir.h"
-#include "vterm_screen.h"
+#include "support/file_tree.h"
+#include "support/pty_process.h"
+#include "support/scratch_dir.h"
+#include "support/vterm_screen.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -243,4 +243,4 @@ TEST(JobControl, AStopNoShellCouldContinueIsDroppedAndTheRunGoesOnWithTheTermina
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -10,11 +10,11 @@
 
 #include <string>
 
-#include "display_file_model.h"
-#include "file_tree.h"
-#include "scratch_dir.h"
+#include "cases/display_file_model.h"
+#include "support/file_tree.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 // The exit status of the program run in `directory` with descriptors 0, 1
@@ -96,4 +96,4 @@ TEST(ClosedStandardStreams, TheLogHoldsTheEntryAlone) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

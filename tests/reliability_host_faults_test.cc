@@ -16,12 +16,12 @@
 #include <regex>
 #include <string>
 
-#include "display_file_model.h"
-#include "file_tree.h"
-#include "reliability_child_run.h"
-#include "scratch_dir.h"
+#include "cases/display_file_model.h"
+#include "support/file_tree.h"
+#include "support/reliability_child_run.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,4 +188,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, HostFaults, ::testing::ValuesIn(faults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

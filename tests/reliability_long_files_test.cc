@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "display_file_model.h"
-#include "reliability_child_run.h"
-#include "scratch_dir.h"
+#include "cases/display_file_model.h"
+#include "support/reliability_child_run.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,4 +44,4 @@ TEST(LongConfiguration, IsReadAndKeptNotTakenForEmpty) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

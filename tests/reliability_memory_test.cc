@@ -9,17 +9,17 @@
 #include <filesystem>
 #include <string>
 
-#include "display_file_model.h"
+#include "cases/display_file_model.h"
 #include "doubles/forwarding_file_system.h"
 #include "doubles/manual_clock.h"
-#include "file_tree.h"
-#include "memory_exhaustion.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "run/run.h"
-#include "scratch_dir.h"
+#include "support/file_tree.h"
+#include "support/memory_exhaustion.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 // The host's file system, until the second output file is opened: then no
@@ -69,4 +69,4 @@ TEST(MemoryRunningOut, StillEndsWithTheReportAndKeepsTheFiles) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "display_file_model.h"
-#include "file_tree.h"
-#include "reliability_child_run.h"
-#include "scratch_dir.h"
+#include "cases/display_file_model.h"
+#include "support/file_tree.h"
+#include "support/reliability_child_run.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 using platform::FileSystemCall;
@@ -216,4 +216,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunFaults, ::testing::ValuesIn(scenarios),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -15,17 +15,17 @@
 #include <filesystem>
 #include <string>
 
-#include "display_file_model.h"
+#include "cases/display_file_model.h"
+#include "console/console.h"
+#include "console/console_output.h"
 #include "failure/run_guard.h"
-#include "file_tree.h"
-#include "pty_process.h"
 #include "run/run.h"
-#include "runtime/console.h"
-#include "runtime/console_output.h"
-#include "scratch_dir.h"
-#include "vterm_screen.h"
+#include "support/file_tree.h"
+#include "support/pty_process.h"
+#include "support/scratch_dir.h"
+#include "support/vterm_screen.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 // Ninety-nine screens of a hundred lines: long enough that the signal comes
@@ -170,4 +170,4 @@ INSTANTIATE_TEST_SUITE_P(EndSignals, SignalDuringTheCopy,
                          });
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console.h"
-#include "runtime/run_time_error.h"
-#include "runtime/text_channel.h"
-#include "scratch_dir.h"
+#include "common/run_time_error.h"
+#include "console/console.h"
+#include "files/text_channel.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 using Files = std::map<std::string, std::string>;
@@ -177,4 +177,4 @@ TEST(SplitDifferential, TheProgramSplitsRandomSourcesAsTheOracleDoes) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

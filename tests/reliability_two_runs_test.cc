@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "display_file_model.h"
+#include "cases/display_file_model.h"
 #include "doubles/manual_clock.h"
-#include "file_tree.h"
 #include "platform/clock.h"
 #include "run/run.h"
-#include "scratch_dir.h"
+#include "support/file_tree.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -208,4 +208,4 @@ TEST(TwoRuns, AppendingToOneLogKeepsEveryEntryWhole) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "expected_panel.h"
-#include "file_tree.h"
-#include "runtime/console.h"
-#include "scratch_dir.h"
-#include "screen_compare.h"
-#include "terminal_run.h"
-#include "vterm_screen.h"
+#include "cases/expected_panel.h"
+#include "console/console.h"
+#include "support/file_tree.h"
+#include "support/scratch_dir.h"
+#include "support/screen_compare.h"
+#include "support/terminal_run.h"
+#include "support/vterm_screen.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 struct Style {
@@ -111,4 +111,4 @@ TEST(RunScreenTest, ARunTimeErrorAtTheConsoleAsksForAKeyAndEndsWith255) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -1,17 +1,17 @@
 // Runs of the built program that write every screen and end with status 0,
 // each on a terminal of its own, the 5-second wait ended by a key.
-#include "successful_runs.h"
+#include "cases/successful_runs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "display_file_model.h"
-#include "file_tree.h"
-#include "scratch_dir.h"
-#include "terminal_run.h"
+#include "cases/display_file_model.h"
+#include "support/file_tree.h"
+#include "support/scratch_dir.h"
+#include "support/terminal_run.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 using successful::SuccessfulRun;
@@ -43,4 +43,4 @@ INSTANTIATE_TEST_SUITE_P(Sources, SuccessfulRunTest, ::testing::ValuesIn(success
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

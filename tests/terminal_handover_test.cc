@@ -17,15 +17,15 @@
 #include <optional>
 #include <string>
 
-#include "expected_panel.h"
-#include "file_tree.h"
-#include "pty_process.h"
-#include "scratch_dir.h"
-#include "screen_compare.h"
-#include "terminal_run.h"
-#include "vterm_screen.h"
+#include "cases/expected_panel.h"
+#include "support/file_tree.h"
+#include "support/pty_process.h"
+#include "support/scratch_dir.h"
+#include "support/screen_compare.h"
+#include "support/terminal_run.h"
+#include "support/vterm_screen.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -452,4 +452,4 @@ TEST(FreshLineTest, AfterTheFailureNoticeAndAfterAReport) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

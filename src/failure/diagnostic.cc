@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "common/run_time_error.h"
+#include "common/text.h"
+#include "files/failure_detail.h"
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
-#include "runtime/failure_detail.h"
-#include "runtime/run_time_error.h"
-#include "runtime/text.h"
 #include "state/program_state.h"
 
 namespace osplotm {

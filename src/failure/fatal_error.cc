@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "common/process_end.h"
+#include "console/console.h"
+#include "console/console_output.h"
 #include "failure/diagnostic.h"
+#include "files/text_channel.h"
 #include "platform/keyboard.h"
 #include "platform/pause.h"
-#include "runtime/console.h"
-#include "runtime/console_output.h"
-#include "runtime/process_end.h"
-#include "runtime/text_channel.h"
 
 namespace osplotm {
 namespace {

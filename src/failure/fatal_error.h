@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/run_time_error.h"
+#include "common/run_time_error.h"
 
 namespace osplotm {
 

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "runtime/console.h"
-#include "runtime/process_end.h"
-#include "runtime/text_channel.h"
-#include "scratch_dir.h"
+#include "common/process_end.h"
+#include "console/console.h"
+#include "files/text_channel.h"
+#include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
-using testing::ScratchDir;
-using testing::WorkingDirectory;
+using test::ScratchDir;
+using test::WorkingDirectory;
 
 constexpr Where site = Where::current();
 

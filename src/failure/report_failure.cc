@@ -2,13 +2,13 @@
 
 #include <string_view>
 
+#include "common/process_end.h"
+#include "console/console.h"
 #include "failure/diagnostic.h"
+#include "files/paths.h"
+#include "files/text_channel.h"
 #include "panel/colours.h"
 #include "panel/panel_fields.h"
-#include "runtime/console.h"
-#include "runtime/paths.h"
-#include "runtime/process_end.h"
-#include "runtime/text_channel.h"
 #include "state/program_state.h"
 
 namespace osplotm {

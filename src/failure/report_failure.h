@@ -2,7 +2,7 @@
 // OSPLOTM.ERR, exit status 1.
 #pragma once
 
-#include "runtime/text.h"
+#include "common/text.h"
 
 namespace osplotm {
 

@@ -3,17 +3,17 @@
 #include <memory>
 #include <new>
 
+#include "common/process_end.h"
+#include "common/run_time_error.h"
+#include "console/console.h"
+#include "console/console_output.h"
 #include "failure/diagnostic.h"
 #include "failure/fatal_error.h"
+#include "files/text_channel.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/plain_output.h"
 #include "platform/signals.h"
-#include "runtime/console.h"
-#include "runtime/console_output.h"
-#include "runtime/process_end.h"
-#include "runtime/run_time_error.h"
-#include "runtime/text_channel.h"
 
 namespace osplotm {
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "panel/panel.h"
-#include "panel_test_support.h"
-#include "runtime/console.h"
 #include "state/program_state.h"
+#include "support/panel_test_support.h"
 
 namespace osplotm {
 namespace {
 
-using testing::codes_at;
+using test::codes_at;
 using Heights = std::array<int, 11>;
 
 constexpr std::array<int, 11> bar_columns = {9, 15, 21, 27, 33, 39, 45, 51, 57, 63, 69};
@@ -107,7 +107,7 @@ TEST_F(ChartTest, EachPresetIsTheOneBeforeMovedLeftAndTheSixthFrameIsTheFirstAga
   for (int frame = 1; frame <= 6; ++frame) {
     chart_step();
     frames.push_back(bar_heights());
-    pictures.push_back(testing::screen_picture(screen));
+    pictures.push_back(test::screen_picture(screen));
     expect_markers_intact(frame);
     EXPECT_EQ(state.chart_preset, frame % 5 + 1) << "after frame " << frame;
   }
@@ -177,8 +177,7 @@ TEST_F(ChartTest, LeavesTheRestOfThePanelAlone) {
 
 TEST_F(ChartTest, FirstFrameMatchesTheGoldenPicture) {
   chart_step();
-  testing::expect_golden(testing::screen_picture(screen, 12, 22),
-                         "src/panel/testdata/chart_frame.txt");
+  test::expect_golden(test::screen_picture(screen, 12, 22), "src/panel/testdata/chart_frame.txt");
 }
 
 }  // namespace

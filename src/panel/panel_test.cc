@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "panel_test_support.h"
-#include "runtime/console.h"
+#include "console/console.h"
 #include "state/program_state.h"
+#include "support/panel_test_support.h"
 
 namespace osplotm {
 namespace {
 
-using testing::codes_at;
+using test::codes_at;
 
 class PanelTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class PanelTest : public ::testing::Test {
 };
 
 TEST_F(PanelTest, MatchesTheGoldenPicture) {
-  testing::expect_golden(testing::screen_picture(screen), "src/panel/testdata/panel.txt");
+  test::expect_golden(test::screen_picture(screen), "src/panel/testdata/panel.txt");
 }
 
 // A block of cells that all hold `text` (one character repeated over the
@@ -133,14 +133,14 @@ TEST_F(PanelTest, EndsInLightGreyOnBlackWithTheCursorHidden) {
 }
 
 TEST_F(PanelTest, ClearsWhateverWasOnTheScreenBefore) {
-  const std::string panel_picture = testing::screen_picture(screen);
+  const std::string panel_picture = test::screen_picture(screen);
   set_colour(12, 4);
   for (int row = 1; row <= Console::rows; ++row) {
     place_cursor(row, 1, 0);
     put_text(std::string(Console::columns - 1, '#'));
   }
   draw_panel();
-  EXPECT_EQ(testing::screen_picture(screen), panel_picture);
+  EXPECT_EQ(test::screen_picture(screen), panel_picture);
 }
 
 }  // namespace

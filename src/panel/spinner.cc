@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "console/console.h"
 #include "panel/colours.h"
 #include "panel/panel_fields.h"
-#include "runtime/console.h"
 #include "state/program_state.h"
 
 namespace osplotm {

@@ -5,15 +5,15 @@
 #include <array>
 #include <string>
 
+#include "console/console.h"
 #include "panel/panel.h"
-#include "panel_test_support.h"
-#include "runtime/console.h"
 #include "state/program_state.h"
+#include "support/panel_test_support.h"
 
 namespace osplotm {
 namespace {
 
-using testing::codes_at;
+using test::codes_at;
 
 // The pictures as they must appear on rows 5 to 7 from column 33.
 const std::array<std::array<std::string, 3>, 4> pictures = {{

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/posix_file_system.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace osplotm::platform {
 namespace {
@@ -42,7 +42,7 @@ class FileSharing : public ::testing::Test {
   }
 
   const std::string old_bytes = "old text\r\n";
-  testing::ScratchDir dir;
+  test::ScratchDir dir;
   PosixFileSystem host;
 };
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace osplotm::platform {
 namespace {
@@ -42,7 +42,7 @@ class PosixFiles : public ::testing::Test {
     ASSERT_EQ(host.read(handle, block, sizeof block, got), 0);
   }
 
-  testing::ScratchDir dir;
+  test::ScratchDir dir;
   PosixFileSystem host;
 };
 
@@ -209,7 +209,7 @@ TEST_F(PosixFiles, DevFullTakesNothing) {
 }
 
 TEST_F(PosixFiles, DriveCIsTheRootWithTheWorkingDirectory) {
-  testing::WorkingDirectory here(dir.path());
+  test::WorkingDirectory here(dir.path());
   EXPECT_EQ(host.current_drive(), 'C');
   EXPECT_TRUE(host.drive_exists('C'));
   EXPECT_FALSE(host.drive_exists('D'));

@@ -14,12 +14,12 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "pty_process.h"
+#include "support/pty_process.h"
 
 namespace osplotm::platform {
 namespace {
 
-using osplotm::testing::PtyProcess;
+using osplotm::test::PtyProcess;
 using namespace std::chrono_literals;
 
 void say(const std::string& text) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/host_errors.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace osplotm::platform {
 namespace {
@@ -35,7 +35,7 @@ class WindowsFiles : public ::testing::Test {
     return failure;
   }
 
-  testing::ScratchDir dir;
+  test::ScratchDir dir;
   WindowsFileSystem files;
 };
 

@@ -3,12 +3,12 @@
 #include <new>
 
 #include "failure/diagnostic.h"
+#include "files/directory_search.h"
+#include "files/dos_drive.h"
+#include "files/failure_detail.h"
+#include "files/paths.h"
+#include "files/text_channel.h"
 #include "run/run.h"
-#include "runtime/directory_search.h"
-#include "runtime/dos_drive.h"
-#include "runtime/failure_detail.h"
-#include "runtime/paths.h"
-#include "runtime/text_channel.h"
 #include "split/source_plan.h"
 #include "state/program_state.h"
 

@@ -1,8 +1,8 @@
+#include "console/console.h"
 #include "panel/colours.h"
+#include "panel/file_field.h"
 #include "panel/panel_fields.h"
 #include "run/run.h"
-#include "runtime/console.h"
-#include "split/file_field.h"
 
 namespace osplotm {
 namespace {

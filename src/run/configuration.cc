@@ -1,8 +1,8 @@
 #include "failure/report_failure.h"
+#include "files/failure_detail.h"
+#include "files/paths.h"
+#include "files/text_channel.h"
 #include "run/run.h"
-#include "runtime/failure_detail.h"
-#include "runtime/paths.h"
-#include "runtime/text_channel.h"
 #include "state/program_state.h"
 
 namespace osplotm {

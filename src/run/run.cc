@@ -3,12 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/process_end.h"
 #include "failure/run_guard.h"
 #include "panel/panel.h"
 #include "platform/plain_output.h"
 #include "run/arguments.h"
 #include "run/check.h"
-#include "runtime/process_end.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "runtime/directory_search.h"
-#include "runtime/failure_detail.h"
-#include "runtime/paths.h"
-#include "runtime/text.h"
-#include "runtime/text_channel.h"
+#include "common/text.h"
+#include "files/directory_search.h"
+#include "files/failure_detail.h"
+#include "files/paths.h"
+#include "files/text_channel.h"
 #include "state/program_state.h"
 
 namespace osplotm {

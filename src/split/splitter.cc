@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/text.h"
+#include "files/failure_detail.h"
+#include "files/text_channel.h"
 #include "panel/chart.h"
+#include "panel/file_field.h"
 #include "panel/spinner.h"
 #include "platform/compiler.h"
-#include "runtime/failure_detail.h"
-#include "runtime/text.h"
-#include "runtime/text_channel.h"
-#include "split/file_field.h"
 #include "state/program_state.h"
 
 namespace osplotm {

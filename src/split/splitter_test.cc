@@ -5,16 +5,16 @@
 #include <map>
 #include <string>
 
-#include "runtime/console.h"
-#include "runtime/text_channel.h"
-#include "scratch_dir.h"
+#include "console/console.h"
+#include "files/text_channel.h"
 #include "state/program_state.h"
+#include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
-using testing::ScratchDir;
-using testing::WorkingDirectory;
+using test::ScratchDir;
+using test::WorkingDirectory;
 using Files = std::map<std::string, std::string>;
 using namespace std::string_literals;
 
@@ -50,7 +50,7 @@ class SplitterTest : public ::testing::TestWithParam<SplitCase> {
   Files output_files() {
     Files files;
     for (const auto& entry : std::filesystem::directory_iterator(scratch_ / "OUT")) {
-      files[entry.path().filename().string()] = testing::read_file(entry.path());
+      files[entry.path().filename().string()] = test::read_file(entry.path());
     }
     return files;
   }
@@ -158,8 +158,8 @@ TEST_F(SplitterTest, NoScreensLeavesTheFileFieldAlone) {
 
 TEST_F(SplitterTest, EarlierFilesAreRewrittenOrLeftAsTheyAre) {
   scratch_.write("GRAPHS.BBS", "@CLS@\r\n@PAUSE@\r\n");
-  testing::write_file(scratch_ / "OUT" / "OSPLOT1.BBS", "old text that is longer\r\n");
-  testing::write_file(scratch_ / "OUT" / "OSPLOT2.BBS", "old\r\n");
+  test::write_file(scratch_ / "OUT" / "OSPLOT1.BBS", "old text that is longer\r\n");
+  test::write_file(scratch_ / "OUT" / "OSPLOT2.BBS", "old\r\n");
   ASSERT_EQ(split(), 0);
   EXPECT_EQ(output_files(),
             (Files{{"OSPLOT1.BBS", "@CLS@\r\n@PAUSE@\r\n"}, {"OSPLOT2.BBS", "old\r\n"}}));
@@ -194,11 +194,11 @@ TEST_F(SplitterTest, AScreenCountBeyondTheLargestNumberStillEndsAtTheHundredthSc
 
 TEST_F(SplitterTest, AnOutputFileThatIsTheSourceIsRefusedAndTheSourceKept) {
   const std::string source = "@CLS@\r\n@PAUSE@\r\n";
-  testing::write_file(scratch_ / "OUT" / "OSPLOT1.BBS", source);
+  test::write_file(scratch_ / "OUT" / "OSPLOT1.BBS", source);
   state.source_path = "out\\osplot1.bbs";
 
   EXPECT_EQ(split(), error::file_already_open);
-  EXPECT_EQ(testing::read_file(scratch_ / "OUT" / "OSPLOT1.BBS"), source);
+  EXPECT_EQ(test::read_file(scratch_ / "OUT" / "OSPLOT1.BBS"), source);
 }
 
 TEST_F(SplitterTest, AMissingOutputDirectoryFailsAfterTheNameIsShown) {

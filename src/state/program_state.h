@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/text.h"
+#include "common/text.h"
 
 namespace osplotm {
 

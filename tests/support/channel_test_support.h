@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/run_time_error.h"
+#include "common/text.h"
 #include "doubles/faulty_file_system.h"
+#include "files/text_channel.h"
 #include "platform/file_system.h"
-#include "runtime/run_time_error.h"
-#include "runtime/text.h"
-#include "runtime/text_channel.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 // The number of the run-time error that `operation` raises; 0 when none.
 template <typename Operation>
@@ -57,4 +57,4 @@ class InScratchDirectory : public ::testing::Test {
   platform::FaultyFileSystem faulty{platform::file_system()};
 };
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

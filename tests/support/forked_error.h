@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "channel_test_support.h"
+#include "support/channel_test_support.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 // The number of the run-time error that `operation` raises in the child
 // (0 when none); -1 when the child ended some other way.
@@ -30,4 +30,4 @@ int error_in_child(Operation&& operation) {
   return code == 254 ? -1 : code;
 }
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 // The drive failed while it read or wrote (error 57, Device I/O error).
 #ifdef _WIN32
@@ -19,4 +19,4 @@ inline constexpr platform::HostError device_failure = ERROR_GEN_FAILURE;
 inline constexpr platform::HostError device_failure = EIO;
 #endif
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

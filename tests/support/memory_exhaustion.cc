@@ -1,4 +1,4 @@
-#include "memory_exhaustion.h"
+#include "support/memory_exhaustion.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <new>
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 void exhaust_memory() {
   std::size_t pages = 0;
@@ -29,4 +29,4 @@ void exhaust_memory() {
   }
 }
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

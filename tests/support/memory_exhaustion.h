@@ -1,7 +1,7 @@
 // Memory running out, for tests that run in a child process of their own.
 #pragma once
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 // Whether the test may limit the process's address space: the address
 // sanitizer reserves most of it up front.
@@ -17,4 +17,4 @@ inline constexpr bool address_space_is_ours = true;
 // the address space cannot be limited.
 void exhaust_memory();
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -1,4 +1,4 @@
-#include "panel_picture.h"
+#include "support/panel_picture.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/console.h"
+#include "console/console.h"
 
 namespace osplotm {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "platform/cp437.h"
-#include "runtime/console.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 // Rows first_row to last_row of the screen: first the glyphs (CP437 shown as
 // UTF-8, between bars so that trailing blanks show), then the attribute bytes,
@@ -95,4 +95,4 @@ inline void expect_golden(const std::string& actual, const std::string& relative
   EXPECT_EQ(actual, read_file(path)) << "differs from " << path;
 }
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

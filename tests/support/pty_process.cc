@@ -1,4 +1,4 @@
-#include "pty_process.h"
+#include "support/pty_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -191,4 +191,4 @@ void PtyProcess::kill(int signal) {
   if (running()) ::kill(pid_, signal);
 }
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

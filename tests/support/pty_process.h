@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 struct PtyOptions {
   std::filesystem::path working_directory;  // empty: the test's own
@@ -83,4 +83,4 @@ class PtyProcess {
   std::string output_;
 };
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

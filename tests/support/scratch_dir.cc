@@ -1,4 +1,4 @@
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <fstream>
 #include <iterator>
@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 namespace fs = std::filesystem;
 
@@ -73,4 +73,4 @@ void write_file(const fs::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

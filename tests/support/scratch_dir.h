@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 class ScratchDir {
  public:
@@ -42,4 +42,4 @@ class WorkingDirectory {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

@@ -1,11 +1,11 @@
-#include "screen_compare.h"
+#include "support/screen_compare.h"
 
 #include <algorithm>
 #include <sstream>
 
 #include "platform/cp437.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 constexpr std::size_t differences_shown = 20;
@@ -87,4 +87,4 @@ std::vector<std::string> screen_differences(const Console& model, const VTermScr
   return ::testing::AssertionFailure() << text.str();
 }
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

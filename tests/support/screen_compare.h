@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console.h"
-#include "vterm_screen.h"
+#include "console/console.h"
+#include "support/vterm_screen.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 enum class CursorCheck { compare, ignore };
 
@@ -26,4 +26,4 @@ std::vector<std::string> screen_differences(const Console& model, const VTermScr
 ::testing::AssertionResult screens_match(const Console& model, const VTermScreen& screen,
                                          CursorCheck cursor = CursorCheck::compare);
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

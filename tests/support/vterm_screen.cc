@@ -1,10 +1,10 @@
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 #include <vterm.h>
 
 #include <stdexcept>
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 // ANSI colour n is PC colour ansi_to_pc[n] (red and blue, cyan and brown
@@ -165,4 +165,4 @@ bool screen_shows(std::string_view output, std::string_view text) {
   return false;
 }
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

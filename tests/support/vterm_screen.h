@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace osplotm::testing {
+namespace osplotm::test {
 
 class VTermScreen {
  public:
@@ -73,4 +73,4 @@ bool screen_shows(std::string_view output, std::string_view text);
 // The UTF-8 bytes of one code point.
 std::string utf8(char32_t c);
 
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

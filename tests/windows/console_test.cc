@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "failing_runs.h"
-#include "file_tree.h"
-#include "pty_process.h"
-#include "scratch_dir.h"
-#include "successful_runs.h"
-#include "vterm_screen.h"
+#include "cases/failing_runs.h"
+#include "cases/successful_runs.h"
+#include "support/file_tree.h"
+#include "support/pty_process.h"
+#include "support/scratch_dir.h"
+#include "support/vterm_screen.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -269,4 +269,4 @@ TEST(WineConsolePlatform, TheConsolePiecesPassTheirTestsOnATerminal) {
 }
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

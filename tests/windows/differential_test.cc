@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "failing_runs.h"
-#include "file_tree.h"
-#include "successful_runs.h"
+#include "cases/failing_runs.h"
+#include "cases/successful_runs.h"
+#include "support/file_tree.h"
 
-namespace osplotm::testing {
+namespace osplotm::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -241,4 +241,4 @@ INSTANTIATE_TEST_SUITE_P(EndToEndTable, HostsAgree, ::testing::ValuesIn(every_sc
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace osplotm::testing
+}  // namespace osplotm::test

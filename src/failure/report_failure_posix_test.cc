@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "common/process_end.h"
+#include "console/console.h"
+#include "failure/report_failure.h"
+#include "files/text_channel.h"
+#include "platform/clock.h"
+#include "state/program_state.h"
+#include "support/scratch_dir.h"
+
+namespace osplotm {
+namespace {
+
+using test::ScratchDir;
+using test::WorkingDirectory;
+
+class FixedClock : public platform::Clock {
+ public:
+  platform::LocalTime local_time() override { return {2023, 3, 7, 14, 5, 9, 50}; }
+  std::int64_t steady_milliseconds() override { return 0; }
+};
+
+// Gives the first reading once, then the second for good.
+class MidnightClock : public platform::Clock {
+ public:
+  platform::LocalTime local_time() override {
+    return readings_++ == 0 ? platform::LocalTime{1999, 12, 31, 23, 59, 59, 60}
+                            : platform::LocalTime{2000, 1, 1, 0, 0, 0, 10};
+  }
+  std::int64_t steady_milliseconds() override { return 0; }
+
+ private:
+  int readings_ = 0;
+};
+
+const std::string separator = std::string(79, '\xCD') + "\r\n";
+const std::string time_line = "Time: 14:05:10    Date: 03-07-2023\r\n";
+
+class ReportFailureTest : public ::testing::Test {
+ protected:
+  ReportFailureTest() : in_scratch_(scratch_.path()) {
+    platform::set_clock(&clock_);
+    set_start_state();
+    set_colour(7, 0);
+    clear_screen();
+  }
+  ~ReportFailureTest() override {
+    close_all_quietly();
+    platform::set_clock(nullptr);
+  }
+
+  // The exit status that report_failure ended the process with.
+  int status_of(FailureKind kind) {
+    try {
+      report_failure(kind);
+    } catch (const ProcessEnd& end) {
+      return end.status;
+    }
+    ADD_FAILURE() << "report_failure returned";
+    return -1;
+  }
+
+  std::string screen_text(int row, int column, int count) {
+    std::string text;
+    for (int c = column; c < column + count; ++c) {
+      text += static_cast<char>(console().cell(row, c).code);
+    }
+    return text;
+  }
+
+  ScratchDir scratch_;
+  WorkingDirectory in_scratch_;
+  FixedClock clock_;
+};
+
+struct LogCase {
+  const char* name;
+  bool log_exists;
+  std::string old_log;
+  friend void PrintTo(const LogCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ErrorLogTest : public ReportFailureTest, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ErrorLogTest, ConfigMissingAppendsOneEntryAndRemovesTheEmptyConfiguration) {
+  if (GetParam().log_exists) scratch_.write("OSPLOTM.ERR", GetParam().old_log);
+  scratch_.write("OSPLOTM.CFG", "");
+
+  EXPECT_EQ(status_of(FailureKind::config_missing), 1);
+
+  const std::string first = GetParam().old_log.empty() ? separator : "";
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
+                                              "Could not find config file (OSPLOTM.CFG).\r\n" +
+                                              time_line + separator);
+  EXPECT_FALSE(scratch_.exists("OSPLOTM.CFG"));
+  EXPECT_FALSE(channel_is_open(1));
+}
+
+TEST_P(ErrorLogTest, SourceMissingNamesTheSourceAndLeavesTheConfiguration) {
+  if (GetParam().log_exists) scratch_.write("OSPLOTM.ERR", GetParam().old_log);
+  scratch_.write("OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n");
+  state.source_path = "C:\\STATS\\graphs.bbs";
+
+  EXPECT_EQ(status_of(FailureKind::source_missing), 1);
+
+  const std::string first = GetParam().old_log.empty() ? separator : "";
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
+                                              "Could not find source file (GRAPHS.BBS).\r\n" +
+                                              time_line + separator);
+  EXPECT_EQ(scratch_.read("OSPLOTM.CFG"), "GRAPHS.BBS\r\nOUT\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ErrorLogTest,
+                         ::testing::Values(LogCase{"New", false, ""}, LogCase{"Empty", true, ""},
+                                           LogCase{"Earlier", true,
+                                                   separator + "earlier entry\r\n" + separator}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NameCase {
+  const char* source_path;
+  const char* message;
+  friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.source_path; }
+};
+
+class SourceNameTest : public ReportFailureTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SourceNameTest, NamesThePartAfterTheLastBackslashUpperCased) {
+  state.source_path = GetParam().source_path;
+  EXPECT_EQ(status_of(FailureKind::source_missing), 1);
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"),
+            separator + GetParam().message + "\r\n" + time_line + separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SourceNameTest,
+    ::testing::Values(NameCase{"C:\\STATS\\graphs.bbs", "Could not find source file (GRAPHS.BBS)."},
+                      NameCase{"c:\\a.b\\Mixed.Bbs", "Could not find source file (MIXED.BBS)."},
+                      // Only a to z change; CP437 letters stay as they are.
+                      NameCase{"C:\\x\\\x84g\x94.bbs",
+                               "Could not find source file (\x84G\x94.BBS)."},
+                      NameCase{"C:\\STATS\\", "Could not find source file ()."},
+                      // Without any "\" the whole path is named.
+                      NameCase{"graphs.bbs", "Could not find source file (GRAPHS.BBS)."},
+                      NameCase{"c:graphs.bbs", "Could not find source file (C:GRAPHS.BBS)."},
+                      NameCase{"", "Could not find source file ()."}));
+
+TEST_F(ReportFailureTest, NoticeCoversTheLabelAndTheMessageAndLeavesTheCursorHiddenAtRow20) {
+  scratch_.write("OSPLOTM.CFG", "");
+  EXPECT_EQ(status_of(FailureKind::config_missing), 1);
+
+  EXPECT_EQ(screen_text(6, 46, 22), "Error ......          ");
+  EXPECT_EQ(screen_text(7, 46, 34), "Check OSPLOTM.ERR for information.");
+  for (int column = 46; column < 46 + 22; ++column) {
+    EXPECT_EQ(console().cell(6, column).attribute, 0x8C) << "column " << column;
+  }
+  for (int column = 46; column < 46 + 34; ++column) {
+    EXPECT_EQ(console().cell(7, column).attribute, 0x0E) << "column " << column;
+  }
+  EXPECT_EQ(console().cursor_row(), 20);
+  EXPECT_EQ(console().cursor_column(), 1);
+  EXPECT_FALSE(console().cursor_visible());
+}
+
+TEST_F(ReportFailureTest, TakesTheTimeFirstAndTheDateRightAfter) {
+  // Half a second before midnight the time reads 24:00:00; the date is read
+  // after it, here already on the new day.
+  MidnightClock midnight;
+  platform::set_clock(&midnight);
+  state.source_path = "GRAPHS.BBS";
+  EXPECT_EQ(status_of(FailureKind::source_missing), 1);
+  platform::set_clock(&clock_);
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), separator +
+                                              "Could not find source file (GRAPHS.BBS).\r\n"
+                                              "Time: 24:00:00    Date: 01-01-2000\r\n" +
+                                              separator);
+}
+
+TEST_F(ReportFailureTest, ReadOnlyLogEndsTheRunWithAnErrorAfterTheConfigurationIsGone) {
+  scratch_.write("OSPLOTM.CFG", "");
+  scratch_.write("OSPLOTM.ERR", "kept\r\n");
+  ASSERT_EQ(::chmod((scratch_ / "OSPLOTM.ERR").c_str(), 0444), 0);
+
+  try {
+    report_failure(FailureKind::config_missing);
+    FAIL() << "report_failure returned";
+  } catch (const RunTimeError& failure) {
+    EXPECT_EQ(failure.number, error::path_file_access_error);
+  }
+  EXPECT_FALSE(scratch_.exists("OSPLOTM.CFG"));
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), "kept\r\n");
+  EXPECT_EQ(screen_text(7, 46, 34), "Check OSPLOTM.ERR for information.");
+}
+
+}  // namespace
+}  // namespace osplotm

@@ -1,0 +1,13 @@
+// Raising the run-time error that a failed host call stands for.
+#pragma once
+
+#include "common/run_time_error.h"
+#include "platform/host_errors.h"
+
+namespace osplotm {
+
+// Raises the run-time error for `host_error` met in `operation`.
+[[noreturn]] void raise_host_error(platform::HostOperation operation,
+                                   platform::HostError host_error, const Where& where);
+
+}  // namespace osplotm

@@ -1,0 +1,61 @@
+// Running the built program in a directory of its own, without a terminal:
+// no controlling terminal, standard input /dev/null, standard output into a
+// file. Only runs that end without the 5-second wait belong here.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/scratch_dir.h"
+
+namespace osplotm::test {
+
+struct ProgramRun {
+  int status = -1;     // the exit status, or -1 when a signal ended it
+  std::string output;  // everything written to standard output
+  std::string errors;  // everything written to standard error
+};
+
+// The program runs with `arguments` after its name (none by default).
+inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
+                                       const std::vector<std::string>& arguments = {}) {
+  const std::filesystem::path output_path =
+      directory.parent_path() / (directory.filename().string() + ".stdout");
+  const std::filesystem::path errors_path =
+      directory.parent_path() / (directory.filename().string() + ".stderr");
+  std::vector<char*> argv{const_cast<char*>(OSPLOTM_BINARY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::setsid();
+    const int input = ::open("/dev/null", O_RDONLY);
+    const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (input < 0 || output < 0 || errors < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(errors, STDERR_FILENO);
+    ::execv(OSPLOTM_BINARY, argv.data());
+    ::_exit(127);
+  }
+  int wait_status = 0;
+  while (::waitpid(child, &wait_status, 0) < 0) {
+  }
+  ProgramRun run;
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  run.output = read_file(output_path);
+  run.errors = read_file(errors_path);
+  std::filesystem::remove(output_path);
+  std::filesystem::remove(errors_path);
+  return run;
+}
+
+}  // namespace osplotm::test
