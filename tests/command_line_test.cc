@@ -95,7 +95,7 @@ TEST(NoArgumentsTest, RunsAsEver) {
   const ProgramRun run = run_without_terminal(scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
-  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.errors.starts_with("osplotm: no configuration: ")) << run.errors;
 }
 
 // The manual page is made at configure time with the version that

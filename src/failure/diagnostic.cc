@@ -88,6 +88,7 @@ std::string why(int number) {
   if (!d.missing.empty()) {
     reason = d.missing_is_no_directory ? d.missing + " in " + d.missing_in + " is no directory"
                                        : "no " + d.missing + " in " + d.missing_in;
+    if (d.missing_error != 0) reason += " (" + platform::host_error_text(d.missing_error) + ")";
   } else if (d.read_only) {
     reason = "the file is read-only";
   } else if (d.missing_is_no_directory) {

@@ -63,8 +63,10 @@ int run_to_its_end(void (*body)()) {
 
 }  // namespace
 
-// What the run has to tell on standard error comes once the terminal is
-// given back, below whatever the run left on it.
+// What the run has to tell on standard error comes at its very end, once
+// the terminal is given back. When standard error is a terminal it is not
+// told: the screen stays the run's own (osplotm --check shows it there, and
+// 2>FILE keeps it).
 int guarded_run(void (*body)()) {
   int status = 0;
   {
@@ -73,7 +75,9 @@ int guarded_run(void (*body)()) {
     close_all_quietly();
   }
   const std::string told = take_lines_told();
-  if (!told.empty()) platform::write_to_standard_error(told);
+  if (!told.empty() && !platform::standard_error_is_a_terminal()) {
+    platform::write_to_standard_error(told);
+  }
   return status;
 }
 

@@ -57,6 +57,9 @@ bool is_case_variant(std::string_view host_name, std::string_view name) {
   return true;
 }
 
+// What the host said of the last name that names nothing.
+HostError last_look_up_failure = 0;
+
 // The entry of `name` in `directory` if it exists; nullopt if nothing is
 // there (or a link to nothing); any other failure is raised.
 std::optional<HostEntry> existing_entry(const std::string& directory, std::string_view name,
@@ -65,6 +68,7 @@ std::optional<HostEntry> existing_entry(const std::string& directory, std::strin
   const HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;
   if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+  last_look_up_failure = failure;
   return std::nullopt;
 }
 
@@ -208,6 +212,7 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
       detail.missing = component;
       detail.missing_in = host;
       detail.missing_is_no_directory = entry.has_value();
+      detail.missing_error = entry ? 0 : last_look_up_failure;
       return std::nullopt;
     }
     host = entry->path;

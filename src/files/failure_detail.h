@@ -25,6 +25,7 @@ struct FailureDetail {
   std::string missing;
   std::string missing_in;
   bool missing_is_no_directory = false;
+  int missing_error = 0;  // the host's code for it (platform::HostError)
   std::string reason;  // the host's own words
   bool held = false;   // another program holds the file
   bool read_only = false;

@@ -10,4 +10,8 @@ namespace osplotm::platform {
 void write_to_standard_output(std::string_view bytes);
 void write_to_standard_error(std::string_view bytes);
 
+// Whether standard error is a terminal (a console): what goes to it would
+// land on the screen.
+bool standard_error_is_a_terminal();
+
 }  // namespace osplotm::platform

@@ -28,4 +28,8 @@ void write_to_standard_error(std::string_view bytes) {
   write_all(STDERR_FILENO, bytes);
 }
 
+bool standard_error_is_a_terminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
+
 }  // namespace osplotm::platform

@@ -28,4 +28,10 @@ void write_to_standard_error(std::string_view bytes) {
   write_all(STD_ERROR_HANDLE, bytes);
 }
 
+bool standard_error_is_a_terminal() {
+  const HANDLE stream = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return stream != nullptr && stream != INVALID_HANDLE_VALUE && ::GetConsoleMode(stream, &mode);
+}
+
 }  // namespace osplotm::platform

@@ -4,7 +4,8 @@ namespace osplotm {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: osplotm [--check | --help | --version]\n"
+    "Usage: osplotm [--help | --version]\n"
+    "       osplotm --check\n"
     "\n"
     "Splits the multi-screen display file that OSPLOTM.CFG names into one\n"
     "display file per screen, OSPLOT1.BBS, OSPLOT2.BBS, ..., while it shows\n"

@@ -74,7 +74,7 @@ std::string file_line(const PlannedFile& file) {
 }
 
 void add_warnings(CheckResult& result, const SourcePlan& plan) {
-  for (const std::string& warning : split_warnings(plan, files_left_above(plan))) {
+  for (const std::string& warning : split_warnings(plan)) {
     result.text += std::string(warning_prefix) + warning + "\n";
     result.status = 1;
   }
@@ -134,16 +134,9 @@ CheckResult check_run() {
 }
 
 void tell_split_warnings() {
-  try {
-    SourcePlan plan;
-    plan_split(plan);
-    for (const std::string& warning : split_warnings(plan, files_left_above(plan))) {
-      tell_at_end(std::string(warning_prefix) + warning);
-    }
-  } catch (const RunTimeError&) {
-  } catch (const std::bad_alloc&) {
+  for (const std::string& warning : split_warnings(last_split())) {
+    tell_at_end(std::string(warning_prefix) + warning);
   }
-  close_all_quietly();
 }
 
 }  // namespace osplotm

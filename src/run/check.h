@@ -16,9 +16,8 @@ struct CheckResult {
 };
 CheckResult check_run();
 
-// The warnings about the source the run just split, kept for standard
-// error. A failure while the source is read again tells nothing: the run
-// has succeeded.
+// The warnings about the source the run just split, from what the split
+// recorded, kept for standard error.
 void tell_split_warnings();
 
 }  // namespace osplotm

@@ -16,6 +16,9 @@ namespace {
 constexpr int source_channel = 1;
 constexpr std::string_view clear_screen_code = "@CLS@";
 constexpr std::string_view pause_code = "@PAUSE@";
+// The codes as they are often mistyped: they count in capitals only.
+constexpr std::string_view small_clear_screen_code = "@cls@";
+constexpr std::string_view small_pause_code = "@pause@";
 constexpr std::int16_t most_files = 99;
 
 std::string source_name() {
@@ -23,33 +26,9 @@ std::string source_name() {
   return upper_case(path.substr(path.find_last_of('\\') + 1));
 }
 
-// Holds the code in other letters, but not in capitals.
-bool in_small_letters(const Text& line, std::string_view code) {
-  return !contains(line, code) && contains(upper_case(line), code);
-}
-
 std::string lines_text(std::int64_t first, std::int64_t count) {
   if (count == 1) return "line " + std::to_string(first);
   return "lines " + std::to_string(first) + " to " + std::to_string(first + count - 1);
-}
-
-void count_codes(SourcePlan& plan) {
-  open_input(state.source_path, source_channel);
-  Text line;
-  while (!at_end(source_channel)) {
-    read_line(source_channel, line);
-    ++plan.lines;
-    failure_detail().line_number = plan.lines;
-    const bool clears = contains(line, clear_screen_code);
-    if (clears && plan.clear_lines < std::numeric_limits<std::int16_t>::max()) ++plan.clear_lines;
-    if (contains(line, pause_code)) ++plan.pause_lines;
-    if (plan.small_letters_line == 0 &&
-        (in_small_letters(line, clear_screen_code) || in_small_letters(line, pause_code))) {
-      plan.small_letters_line = plan.lines;
-    }
-    if (line.find('\n') != Text::npos) ++plan.lines_with_lf;
-  }
-  close_all();
 }
 
 // The checks an output file's open makes before it looks at the disk.
@@ -65,45 +44,69 @@ void check_output(std::int16_t number, bool earlier_still_open) {
   }
 }
 
+// The number of lines holding "@CLS@", as the split counts them.
+std::int16_t count_screens() {
+  open_input(state.source_path, source_channel);
+  std::int16_t count = 0;
+  std::int64_t& line_number = failure_detail().line_number;
+  while (!at_end(source_channel)) {
+    ++line_number;
+    if (read_line_contains(source_channel, clear_screen_code) &&
+        count < std::numeric_limits<std::int16_t>::max()) {
+      ++count;
+    }
+  }
+  close_all();
+  return count;
+}
+
 }  // namespace
 
 std::string output_name(std::int16_t number) {
   return "OSPLOT" + std::to_string(number) + ".BBS";
 }
 
-void plan_split(SourcePlan& plan) {
-  set_origin(source_origin());
-  count_codes(plan);
-
-  set_origin(source_origin());
-  open_input(state.source_path, source_channel);
-  Text line;
-  std::int64_t line_number = 0;
-  for (std::int16_t number = 1; number <= plan.clear_lines; ++number) {
-    check_output(number, !plan.files.empty() && !plan.files.back().cut);
-    PlannedFile file;
-    file.number = number;
-    file.first_line = line_number + 1;
-    while (!at_end(source_channel)) {
-      read_line(source_channel, line);
-      ++line_number;
-      ++file.lines;
-      file.bytes += static_cast<std::int64_t>(line.size()) + 2;
-      if (contains(line, clear_screen_code)) ++file.screens;
-      if (contains(line, pause_code)) {
-        file.cut = true;
-        break;
-      }
-    }
-    plan.files.push_back(file);
+void SourcePlan::add_line(const Text& line) {
+  ++lines_copied_;
+  PlannedFile& file = files.back();
+  if (file.lines == 0) file.first_line = lines_copied_;
+  ++file.lines;
+  file.bytes += static_cast<std::int64_t>(line.size()) + 2;
+  if (contains(line, clear_screen_code)) ++file.screens;
+  if (contains(line, pause_code)) file.cut = true;
+  if (small_letters_line == 0 &&
+      (contains(line, small_clear_screen_code) || contains(line, small_pause_code))) {
+    small_letters_line = lines_copied_;
   }
-  plan.unwritten_from = line_number + 1;
-  plan.unwritten_lines = plan.lines - line_number;
-  close_all();
+  if (line.find('\n') != Text::npos) ++lines_with_lf;
 }
 
-std::vector<std::int16_t> files_left_above(const SourcePlan& plan) {
-  const std::int16_t last = plan.files.empty() ? 0 : plan.files.back().number;
+SourcePlan& last_split() {
+  static SourcePlan plan;
+  return plan;
+}
+
+void plan_split(SourcePlan& plan) {
+  set_origin(source_origin());
+  plan.clear_lines = count_screens();
+
+  open_input(state.source_path, source_channel);
+  Text line;
+  for (std::int16_t number = 1; number <= plan.clear_lines; ++number) {
+    check_output(number, !plan.files.empty() && !plan.files.back().cut);
+    plan.files.push_back({.number = number});
+    while (!at_end(source_channel)) {
+      read_line(source_channel, line);
+      plan.add_line(line);
+      if (plan.files.back().cut) break;
+    }
+  }
+  if (!at_end(source_channel)) plan.unwritten_from = plan.lines_copied() + 1;
+  close_all();
+  if (!plan.files.empty()) plan.left_above = files_left_above(plan.files.back().number);
+}
+
+std::vector<std::int16_t> files_left_above(std::int16_t last) {
   std::vector<std::int16_t> above;
   const Text pattern = canonical_path(concat(state.output_dir, "OSPLOT*.BBS")).path;
   for (const SearchMatch& match : search_directory(pattern, SearchExtent::all)) {
@@ -120,37 +123,35 @@ std::vector<std::int16_t> files_left_above(const SourcePlan& plan) {
   return above;
 }
 
-std::vector<std::string> split_warnings(const SourcePlan& plan,
-                                        const std::vector<std::int16_t>& left_above) {
+std::vector<std::string> split_warnings(const SourcePlan& plan) {
   std::vector<std::string> warnings;
   const std::string source = source_name();
   if (plan.clear_lines == 0) {
     warnings.push_back(source + " holds no @CLS@ line: no file was written");
-  } else if (plan.clear_lines != plan.pause_lines) {
-    std::string what;
-    for (const PlannedFile& file : plan.files) {
-      std::string about;
-      if (file.lines == 0) {
-        about = output_name(file.number) + " is empty";
-      } else if (!file.cut) {
-        about = output_name(file.number) + " has no @PAUSE@ line and holds the rest of the file";
-      } else if (file.screens > 1) {
-        about = output_name(file.number) + " holds " + std::to_string(file.screens) + " screens (" +
-                lines_text(file.first_line, file.lines) + ")";
-      }
-      if (!about.empty()) what += (what.empty() ? "" : ", ") + about;
-    }
-    if (plan.pause_lines > plan.clear_lines) {
-      const std::string unwritten =
-          "screen " + std::to_string(plan.clear_lines + 1) + " was not written";
-      what += (what.empty() ? "" : ", ") + unwritten;
-    }
-    warnings.push_back(source + " has " + std::to_string(plan.clear_lines) + " @CLS@ and " +
-                       std::to_string(plan.pause_lines) + " @PAUSE@ lines: " + what);
   }
-  if (plan.clear_lines != 0 && plan.unwritten_lines > 0) {
-    warnings.push_back(lines_text(plan.unwritten_from, plan.unwritten_lines) + " of " + source +
-                       " come after the last cut and went to no file");
+  std::string unpaired;
+  for (const PlannedFile& file : plan.files) {
+    std::string about;
+    if (file.lines == 0) {
+      about = output_name(file.number) + " is empty";
+    } else if (!file.cut) {
+      about = output_name(file.number) + " has no @PAUSE@ line and holds the rest of the file";
+    } else if (file.screens > 1) {
+      about = output_name(file.number) + " holds " + std::to_string(file.screens) + " screens (" +
+              lines_text(file.first_line, file.lines) + ")";
+    } else if (file.screens == 0) {
+      about = output_name(file.number) + " holds no @CLS@ line";
+    }
+    if (!about.empty()) unpaired += (unpaired.empty() ? "" : ", ") + about;
+  }
+  if (!unpaired.empty()) {
+    warnings.push_back(source + " has " + std::to_string(plan.clear_lines) +
+                       " @CLS@ lines, but its @PAUSE@ lines do not pair with them: " + unpaired);
+  }
+  if (plan.clear_lines != 0 && plan.unwritten_from != 0) {
+    warnings.push_back("the lines of " + source + " from line " +
+                       std::to_string(plan.unwritten_from) +
+                       " on come after the last file's @PAUSE@ line and went to no file");
   }
   if (plan.small_letters_line != 0) {
     warnings.push_back("line " + std::to_string(plan.small_letters_line) + " of " + source +
@@ -165,6 +166,7 @@ std::vector<std::string> split_warnings(const SourcePlan& plan,
   if (plan.files.size() == static_cast<std::size_t>(most_files)) {
     warnings.push_back("99 files were written, the most there can be: a 100th screen fails");
   }
+  const std::vector<std::int16_t>& left_above = plan.left_above;
   if (!left_above.empty()) {
     std::string files = output_name(left_above.front());
     if (left_above.size() == 2) files += " and " + output_name(left_above.back());

@@ -10,6 +10,7 @@
 #include "panel/file_field.h"
 #include "panel/spinner.h"
 #include "platform/compiler.h"
+#include "split/source_plan.h"
 #include "state/program_state.h"
 
 namespace osplotm {
@@ -60,10 +61,11 @@ Text name_after_last_backslash(std::string_view path) {
 // Copies source lines into the open output file up to and including the next
 // pause line, which closes it. When the source runs out first, the output
 // channel stays open. The line's storage is the same for every line.
-void copy_screen(Text& current_line) {
+void copy_screen(Text& current_line, SourcePlan& record) {
   while (!at_end(source_channel)) {
     read_line(source_channel, current_line);
     write_line(output_channel, current_line);
+    record.add_line(current_line);
     spinner_step();
     if (contains(current_line, pause_code)) {
       close(output_channel);
@@ -78,6 +80,10 @@ void copy_screen(Text& current_line) {
 
 void split_display_file() {
   const std::int16_t screen_count = count_screens();
+  // What the warnings tell, recorded as the lines are copied.
+  SourcePlan& record = last_split();
+  record = SourcePlan{};
+  record.clear_lines = screen_count;
 
   state.chart_preset = 1;
   set_origin(source_origin());
@@ -89,9 +95,14 @@ void split_display_file() {
     show_in_file_field(upper_case(shown_name));
     set_origin(output_origin(output_file_name(screen_number)));
     open_output(output_path, output_channel);
-    copy_screen(current_line);
+    record.files.push_back({.number = screen_number});
+    copy_screen(current_line, record);
   }
+  // Whether lines are left that no file got, and which files of an
+  // earlier run the board would still show.
+  if (!at_end(source_channel)) record.unwritten_from = record.lines_copied() + 1;
   close_all();
+  if (!record.files.empty()) record.left_above = files_left_above(record.files.back().number);
 }
 
 // Never inlined, and at the start of a 64-byte line: the count costs the same
