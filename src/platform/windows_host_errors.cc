@@ -97,16 +97,24 @@ bool already_exists(HostError host_error) {
   return host_error == code(ERROR_FILE_EXISTS) || host_error == code(ERROR_ALREADY_EXISTS);
 }
 
-// Windows' own message in English where it has one, its line end and full
-// stop taken off; the code when it has none.
-std::string host_error_text(HostError host_error) {
+// Windows' own message for a code in one language, "" when it has none.
+std::wstring system_message(HostError host_error, DWORD language) {
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(host_error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-      reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+      nullptr, static_cast<DWORD>(host_error), language, reinterpret_cast<wchar_t*>(&message), 0,
+      nullptr);
   std::wstring text = length != 0 ? std::wstring(message, length) : std::wstring();
   if (message != nullptr) LocalFree(message);
+  return text;
+}
+
+// Windows' own message, in English where it has one (the rest of the line
+// is English), else in the user's language; its line end and full stop
+// taken off; the code when it has none that CP437 can show.
+std::string host_error_text(HostError host_error) {
+  std::wstring text = system_message(host_error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  if (text.empty()) text = system_message(host_error, 0);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
                            text.back() == L'.')) {
     text.pop_back();
