@@ -193,7 +193,8 @@ std::string hint(int number) {
       }
       return "the file is open already: the source is one of the output files";
     case error::device_unavailable:
-      return "no such drive";
+      return d.reason.empty() ? "no such drive"
+                              : "the drive's current directory cannot be read: was it removed?";
     case error::disk_full:
       return "the disk is full: make room";
     case error::too_many_files:
