@@ -15,6 +15,8 @@
 
 #include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
+#include "cases/failing_runs.h"
+#include "cases/successful_runs.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -365,6 +367,7 @@ struct Check {
   FileTree setup;
   int status;
   std::vector<std::string> lines;  // at the start of lines of the plan, in order
+  const char* read_only = nullptr;
   friend void PrintTo(const Check& check, std::ostream* out) { *out << check.name; }
 };
 
@@ -395,8 +398,20 @@ const Check checks[] = {
       {"GRAPHS.BBS", "@CLS@A\r\n@PAUSE@\r\n@CLS@B\r\n@CLS@C\r\n"},
       {"OUT/", ""}},
      1,
-     {"source: GRAPHS.BBS", "OSPLOT1.BBS: 2 lines", "OSPLOT2.BBS: 2 lines",
-      "osplotm: File already open writing the output file OSPLOT3.BBS"}},
+     {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
+      "OSPLOT2.BBS: 2 lines", "osplotm: File already open writing the output file OSPLOT3.BBS"}},
+    // The run would stop at the read-only fifth file, long before the
+    // hundredth screen.
+    {"AReadOnlyOutputFileBeforeTheHundredthScreen",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", hundred_screens()},
+      {"OUT/", ""},
+      {"OUT/OSPLOT5.BBS", "older\r\n"}},
+     1,
+     {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 1 line, ",
+      "OSPLOT2.BBS: 1 line, ", "OSPLOT3.BBS: 1 line, ", "OSPLOT4.BBS: 1 line, ",
+      "osplotm: Path/File access error writing the output file OSPLOT5.BBS"},
+     "OUT/OSPLOT5.BBS"},
 };
 
 class CheckTest : public ::testing::TestWithParam<Check> {
@@ -407,6 +422,7 @@ class CheckTest : public ::testing::TestWithParam<Check> {
 TEST_P(CheckTest, PrintsThePlanAndChangesNothing) {
   const Check& check = GetParam();
   write_tree(scratch_.path(), check.setup);
+  if (check.read_only) make_read_only(scratch_ / check.read_only);
 
   const ProgramRun run = run_without_terminal(scratch_.path(), {"--check"});
 
@@ -426,6 +442,95 @@ TEST_P(CheckTest, PrintsThePlanAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Setups, CheckTest, ::testing::ValuesIn(checks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --check beside the run, on every setup of the end-to-end tables: the
+// check ends with the diagnostic the run ends with, warns as the run warns,
+// and plans the lines and bytes of each file the run writes.
+struct TableSetup {
+  std::string name;
+  FileTree setup;
+  const char* read_only = nullptr;
+  friend void PrintTo(const TableSetup& setup, std::ostream* out) { *out << setup.name; }
+};
+
+std::vector<TableSetup> every_setup() {
+  std::vector<TableSetup> setups;
+  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup});
+  for (const auto& run : failing::runs()) setups.push_back({run.name, run.setup, run.read_only});
+  return setups;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// A diagnostic up to the file it names (the run directories differ).
+std::string headline(const std::string& line) {
+  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+}
+
+class CheckBesideTheRun : public ::testing::TestWithParam<TableSetup> {
+ protected:
+  ScratchDir checked_;
+  ScratchDir run_;
+};
+
+TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
+  const TableSetup& setup = GetParam();
+  for (const ScratchDir* scratch : {&checked_, &run_}) {
+    write_tree(scratch->path(), setup.setup);
+    if (setup.read_only) make_read_only(*scratch / setup.read_only);
+  }
+
+  const ProgramRun check = run_without_terminal(checked_.path(), {"--check"});
+  const ProgramRun run = run_without_terminal(run_.path());
+
+  const std::vector<std::string> told = lines_of(run.errors);
+  std::vector<std::string> planned = lines_of(check.output);
+  EXPECT_EQ(check.status, run.status == 0 && told.empty() ? 0 : 1) << check.output;
+  // The warnings, the same lines; the diagnostic, the same up to its file.
+  std::vector<std::string> check_told;
+  for (const std::string& line : planned) {
+    if (line.starts_with("osplotm: ")) check_told.push_back(line);
+  }
+  ASSERT_EQ(check_told.size(), told.size()) << check.output << "\n--\n" << run.errors;
+  for (std::size_t line = 0; line < told.size(); ++line) {
+    if (told[line].starts_with("osplotm: warning: ")) {
+      EXPECT_EQ(check_told[line], told[line]);
+    } else {
+      EXPECT_EQ(headline(check_told[line]), headline(told[line]));
+    }
+  }
+  // Each file the run wrote, as planned.
+  const FileTree before = setup.setup;
+  const FileTree after = read_tree(run_.path());
+  for (const auto& [name, bytes] : after) {
+    const auto slash = name.rfind('/');
+    const std::string file = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!file.starts_with("OSPLOT") || !file.ends_with(".BBS")) continue;
+    if (before.contains(name) && before.at(name) == bytes) continue;
+    // Every line ends in CR LF; none of the tables' lines holds one.
+    std::size_t lines = 0;
+    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+      ++lines;
+    }
+    const std::string wanted = file + ": " + std::to_string(lines) +
+                               (lines == 1 ? " line, " : " lines, ") +
+                               std::to_string(bytes.size()) + " bytes";
+    EXPECT_NE(std::find(planned.begin(), planned.end(), wanted), planned.end())
+        << wanted << " not in: " << check.output;
+  }
+  EXPECT_EQ(read_tree(checked_.path()), setup.setup);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEndTables, CheckBesideTheRun, ::testing::ValuesIn(every_setup()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace osplotm::test

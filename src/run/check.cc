@@ -1,10 +1,10 @@
 #include "run/check.h"
 
 #include <new>
+#include <optional>
 
 #include "failure/diagnostic.h"
 #include "files/directory_search.h"
-#include "files/dos_drive.h"
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
@@ -43,34 +43,18 @@ bool configuration_there() {
   return true;
 }
 
-// The output directory as the first output file's open would find it.
-std::string output_directory_line() {
-  const Text first = concat(state.output_dir, output_name(1));
-  set_origin(output_origin(output_name(1)));
-  begin_operation("writing", first);
-  const Text full = canonical_path(first).path;
-  failure_detail().full_path = full;
-  const std::string_view directory = std::string_view(full).substr(0, full.find_last_of('\\') + 1);
-  const auto host = host_directory(directory);
-  if (!host) raise_error(error::path_not_found, Where::current());
-  return "output directory: " + state.output_dir + " = " + std::string(directory) + " (" + *host +
-         ")\n";
-}
-
-// An output file that is there and read-only refuses the run.
-void check_existing_output(std::int16_t number) {
-  const Text path = concat(state.output_dir, output_name(number));
-  set_origin(output_origin(output_name(number)));
-  begin_operation("writing", path);
-  if (const auto file = found(path); file && !file->status.writable) {
-    failure_detail().read_only = true;
-    raise_error(error::path_file_access_error, Where::current());
-  }
-}
-
 std::string file_line(const PlannedFile& file) {
   return output_name(file.number) + ": " + std::to_string(file.lines) +
          (file.lines == 1 ? " line, " : " lines, ") + std::to_string(file.bytes) + " bytes\n";
+}
+
+// The output directory, once an open reached it, and the files planned.
+void add_files(CheckResult& result, const SourcePlan& plan) {
+  if (!plan.output_directory.empty()) {
+    result.text += "output directory: " + state.output_dir + " = " + plan.output_directory + " (" +
+                   plan.output_host_directory + ")\n";
+  }
+  for (const PlannedFile& file : plan.files) result.text += file_line(file);
 }
 
 void add_warnings(CheckResult& result, const SourcePlan& plan) {
@@ -89,29 +73,30 @@ void check_into(CheckResult& result) {
   read_configuration_pairs();
   close_all();
 
+  // The run's test for the source, then the file a name without wildcards
+  // names, for its host path.
   set_origin(source_origin());
-  begin_operation("looking for", state.source_path);
-  const auto source = found(state.source_path);
-  if (!source) {
+  if (find_first(state.source_path).empty()) {
     result.text += notice_line(FailureKind::source_missing) + "\n";
     result.status = 1;
     return;
   }
-  result.text += "source: " + state.source_path + " = " + failure_detail().full_path + " (" +
-                 source->host_path + ")\n";
+  const CanonicalPath source = canonical_path(state.source_path);
+  result.text += "source: " + state.source_path + " = " + source.path;
+  if (!source.wildcard) {
+    const auto matches = search_directory(source.path, SearchExtent::first_only);
+    if (!matches.empty()) result.text += " (" + matches.front().host_path + ")";
+  }
+  result.text += "\n";
 
   SourcePlan plan;
   try {
     plan_split(plan);
   } catch (const RunTimeError&) {
-    for (const PlannedFile& file : plan.files) result.text += file_line(file);
+    add_files(result, plan);
     throw;
   }
-  if (!plan.files.empty()) result.text += output_directory_line();
-  for (const PlannedFile& file : plan.files) {
-    check_existing_output(file.number);
-    result.text += file_line(file);
-  }
+  add_files(result, plan);
   add_warnings(result, plan);
 }
 

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "common/text.h"
+#include "files/channel_table.h"
 #include "files/directory_search.h"
+#include "files/dos_drive.h"
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
@@ -31,16 +33,46 @@ std::string lines_text(std::int64_t first, std::int64_t count) {
   return "lines " + std::to_string(first) + " to " + std::to_string(first + count - 1);
 }
 
-// The checks an output file's open makes before it looks at the disk.
-void check_output(std::int16_t number, bool earlier_still_open) {
+// The checks an output file's open makes, in their order, short of opening
+// it: the name, the channel, the file not the source, the directory, a file
+// there that is a directory or read-only. (Another program holding the file
+// shows only when it is opened.)
+void check_output(std::int16_t number, bool earlier_still_open, SourcePlan& plan) {
   const Text path = concat(state.output_dir, output_name(number));
   set_origin(output_origin(output_name(number)));
   begin_operation("writing", path);
+  FailureDetail& detail = failure_detail();
   const CanonicalPath full = canonical_path(path);
-  failure_detail().full_path = full.path;
+  detail.full_path = full.path;
+  const Where here = Where::current();
+  if (full.wildcard) raise_error(error::bad_file_name, here);
   if (earlier_still_open) {
-    failure_detail().reason = "its channel is still open";
-    raise_error(error::file_already_open, Where::current());
+    detail.reason = "its channel is still open";
+    raise_error(error::file_already_open, here);
+  }
+  if (path_is_open(full.path, ChannelsCompared::all)) raise_error(error::file_already_open, here);
+  const auto last_separator = full.path.find_last_of('\\');
+  const std::string_view dos_directory = std::string_view(full.path).substr(0, last_separator + 1);
+  const auto directory = host_directory(dos_directory);
+  if (!directory) raise_error(error::path_not_found, here);
+  if (number == 1) {
+    plan.output_directory = dos_directory;
+    plan.output_host_directory = *directory;
+  }
+  const auto entry = find_host_entry(
+      *directory, host_spelling(std::string_view(full.path).substr(last_separator + 1)));
+  if (!entry) return;
+  detail.host_path = entry->path;
+  if (host_file_is_open(entry->status.identity, ChannelsCompared::all)) {
+    raise_error(error::file_already_open, here);
+  }
+  if (entry->status.kind == platform::EntryKind::directory) {
+    detail.missing_is_no_directory = true;
+    raise_error(error::path_file_access_error, here);
+  }
+  if (!entry->status.writable) {
+    detail.read_only = true;
+    raise_error(error::path_file_access_error, here);
   }
 }
 
@@ -93,7 +125,7 @@ void plan_split(SourcePlan& plan) {
   open_input(state.source_path, source_channel);
   Text line;
   for (std::int16_t number = 1; number <= plan.clear_lines; ++number) {
-    check_output(number, !plan.files.empty() && !plan.files.back().cut);
+    check_output(number, !plan.files.empty() && !plan.files.back().cut, plan);
     plan.files.push_back({.number = number});
     while (!at_end(source_channel)) {
       read_line(source_channel, line);

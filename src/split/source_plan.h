@@ -36,6 +36,10 @@ struct SourcePlan {
   // The OSPLOT files of the output directory above the last one written,
   // by number: an earlier run's, which the board would still show.
   std::vector<std::int16_t> left_above;
+  // plan_split() alone: the output directory as a full DOS path and the
+  // host directory it names, once the first file's open was checked.
+  std::string output_directory;
+  std::string output_host_directory;
 
   // A line copied into the last file.
   void add_line(const Text& line);
