@@ -11,6 +11,10 @@ namespace {
 constexpr std::string_view configuration_file = "OSPLOTM.CFG";
 constexpr int configuration_channel = 1;
 
+// A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") before the first
+// line is no part of it: no DOS name begins with one.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 // Where each line read stands, for the diagnostic of a failure while the
 // file is read: its number, whether a line held an LF, whether the line
 // before was empty.
@@ -37,10 +41,6 @@ class LineCount {
 };
 
 }  // namespace
-
-// A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") before the first
-// line is no part of it: no DOS name begins with one.
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 void read_configuration_pairs() {
   open_input(configuration_file, configuration_channel);
