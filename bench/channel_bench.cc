@@ -6,6 +6,7 @@
 #include "files/paths.h"
 #include "files/text_channel.h"
 #include "support/bench_support.h"
+#include "support/scratch_dir.h"
 
 namespace osplotm::bench {
 namespace {
@@ -18,7 +19,8 @@ template <typename TakeLine>
 void read_lines(benchmark::State& bench, TakeLine take_line) {
   const auto line_length = static_cast<std::size_t>(bench.range(0));
   const int lines = static_cast<int>(std::max<std::size_t>(64, (8u << 20) / (line_length + 2)));
-  ScratchWorkingDirectory scratch;
+  test::ScratchDir scratch;
+  test::WorkingDirectory here(scratch.path());
   scratch.write("SOURCE.BBS", plain_lines(lines, line_length));
   open_input("SOURCE.BBS", channel);
   for (auto _ : bench) {
@@ -52,7 +54,8 @@ void BM_write_line(benchmark::State& bench) {
   const auto line_length = static_cast<std::size_t>(bench.range(0));
   const std::string text(line_length, 'x');
   const std::int64_t lines_per_file = std::max<std::int64_t>(1, (64 << 20) / (line_length + 2));
-  ScratchWorkingDirectory scratch;
+  test::ScratchDir scratch;
+  test::WorkingDirectory here(scratch.path());
   open_output("OUTPUT.BBS", channel);
   std::int64_t written = 0;
   for (auto _ : bench) {
@@ -75,7 +78,8 @@ BENCHMARK(BM_write_line)->Arg(80)->Arg(16 * 1024);
 // Opening and closing an output file: canonical path, host look-up, create
 // or truncate, once per screen of a split.
 void BM_open_output_and_close(benchmark::State& bench) {
-  ScratchWorkingDirectory scratch;
+  test::ScratchDir scratch;
+  test::WorkingDirectory here(scratch.path());
   std::filesystem::create_directory("DISPLAY");
   for (auto _ : bench) {
     open_output("DISPLAY\\OSPLOT12.BBS", 2);
@@ -85,7 +89,8 @@ void BM_open_output_and_close(benchmark::State& bench) {
 BENCHMARK(BM_open_output_and_close);
 
 void BM_canonical_path(benchmark::State& bench, const char* name) {
-  ScratchWorkingDirectory scratch;
+  test::ScratchDir scratch;
+  test::WorkingDirectory here(scratch.path());
   for (auto _ : bench) benchmark::DoNotOptimize(canonical_path(name));
 }
 BENCHMARK_CAPTURE(BM_canonical_path, bare_name, "GRAPHS.BBS");

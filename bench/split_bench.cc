@@ -14,6 +14,7 @@
 #include "split/splitter.h"
 #include "state/program_state.h"
 #include "support/bench_support.h"
+#include "support/scratch_dir.h"
 
 namespace osplotm::bench {
 namespace {
@@ -56,7 +57,8 @@ class SplitScene {
   }
 
  private:
-  ScratchWorkingDirectory scratch_;
+  test::ScratchDir scratch_;
+  test::WorkingDirectory here_{scratch_.path()};
   CountingTerminal terminal_;
   ConsoleOutput output_;
   bool on_terminal_ = false;

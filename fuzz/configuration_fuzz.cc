@@ -21,7 +21,7 @@
 #include "doubles/memory_file_system.h"
 #include "files/text_channel.h"
 #include "platform/compiler.h"
-#include "run/run.h"
+#include "run/configuration.h"
 #include "state/program_state.h"
 
 namespace {

@@ -18,7 +18,6 @@ namespace osplotm::test {
 namespace {
 
 using failing::FailingRun;
-using failing::separator;
 using failing::Stage;
 
 std::string escaped(const std::string& literal) {
@@ -29,9 +28,9 @@ std::string escaped(const std::string& literal) {
 // The entry the log should hold after the old text, with the time and date
 // matched by form: the clock is the host's.
 std::regex expected_log(const std::string& old_log, const std::string& message) {
-  return std::regex(escaped(old_log + (old_log.empty() ? separator : "") + message + "\r\n") +
+  return std::regex(escaped(old_log + (old_log.empty() ? log_separator : "") + message + "\r\n") +
                     R"(Time: \d\d:[0-5]\d:[0-5]\d    Date: [01]\d-[0-3]\d-\d{4}\r\n)" +
-                    escaped(separator));
+                    escaped(log_separator));
 }
 
 const std::string location = "[0-9A-F]{4}:[0-9A-F]{4}\r\n";

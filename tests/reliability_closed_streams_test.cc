@@ -87,12 +87,11 @@ TEST(ClosedStandardStreams, TheLogHoldsTheEntryAlone) {
   ASSERT_EQ(files.size(), 1u);
   const std::string& log = files.begin()->second;
   EXPECT_EQ(files.begin()->first, "OSPLOTM.ERR");
-  // Separator, message, "Time: HH:MM:SS    Date: MM-DD-YYYY", separator.
-  const std::string separator = std::string(79, '\xCD') + "\r\n";
-  const std::string start = separator + "Could not find config file (OSPLOTM.CFG).\r\nTime: ";
+  // Separator, message, "Time: HH:MM:SS    Date: MM-DD-YYYY", log_separator.
+  const std::string start = log_separator + "Could not find config file (OSPLOTM.CFG).\r\nTime: ";
   EXPECT_TRUE(log.starts_with(start)) << log;
-  EXPECT_TRUE(log.ends_with("\r\n" + separator)) << log;
-  EXPECT_EQ(log.size(), start.size() + 30 + separator.size()) << log;
+  EXPECT_TRUE(log.ends_with("\r\n" + log_separator)) << log;
+  EXPECT_EQ(log.size(), start.size() + 30 + log_separator.size()) << log;
 }
 
 }  // namespace

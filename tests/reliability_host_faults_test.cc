@@ -26,10 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
 const std::string configuration = "GRAPHS.BBS\r\nOUT\r\n";
 const std::string old_log = "an older entry\r\n";
 
@@ -96,8 +92,6 @@ void in_a_directory_too_deep() {
   }
   if (::chdir(here.c_str()) != 0) ::_exit(120);
 }
-
-const std::string separator = std::string(79, '\xCD') + "\r\n";
 
 const HostFault faults[] = {
     {.name = "ReadOnlySecondFile",

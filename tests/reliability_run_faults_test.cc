@@ -47,8 +47,8 @@ const std::string source = line_of("@CLS@ Callers") + line_of("\xDB\xDB\xDB") + 
                            line_of("@CLS@ Uploads") + line_of("\xB1\xB1") + line_of("@PAUSE@") +
                            line_of("@CLS@ Downloads") + line_of("@PAUSE@");
 const std::string configuration = "GRAPHS.BBS\r\nOUT\r\n";
-const std::string separator = std::string(79, '\xCD') + "\r\n";
-const std::string older_log = separator + "Could not find source file (OLD.BBS).\r\n" + separator;
+const std::string older_log =
+    log_separator + "Could not find source file (OLD.BBS).\r\n" + log_separator;
 const std::string left_by_an_earlier_run = "from an earlier run\r\n";
 
 // The run directory: OSPLOT3.BBS and OSPLOT9.BBS are there from an earlier
@@ -63,7 +63,7 @@ FileTree splitting_run() {
 }
 
 std::string log_entry(const std::string& message) {
-  return message + "\r\nTime: 00:00:00    Date: 01-01-2000\r\n" + separator;
+  return message + "\r\nTime: 00:00:00    Date: 01-01-2000\r\n" + log_separator;
 }
 
 struct Scenario {

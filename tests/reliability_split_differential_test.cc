@@ -1,7 +1,8 @@
 // The whole split against an oracle: random sources (mixes of "@CLS@" and
 // "@PAUSE@" lines, CR, LF, NUL and 0x1A bytes, long lines) are split by the
 // program, in-process with the console off-screen, and by a small oracle
-// written here over the whole file in memory; the output directories must
+// written here over the whole file in memory (the lines as the file rules
+// of cases/display_file_model.h give them); the output directories must
 // agree file for file, and so must the run-time error that ends the split.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/display_file_model.h"
 #include "common/run_time_error.h"
 #include "console/console.h"
 #include "files/text_channel.h"
@@ -30,43 +32,13 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-// The oracle. The lines: the data end at the first 0x1A; a CR ends a line
-// unless the byte before it, in the same line, is an LF; an LF right after
-// the ending CR goes with it; NULs are dropped at the end.
-std::vector<std::string> oracle_lines(const std::string& source) {
-  const std::string data = source.substr(0, source.find('\x1A'));
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  std::size_t search = 0;
-  const auto push = [&](std::size_t end) {
-    std::string line = data.substr(start, end - start);
-    line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
-    lines.push_back(line);
-  };
-  while (start < data.size()) {
-    const std::size_t cr = data.find('\r', search);
-    if (cr == std::string::npos) {
-      push(data.size());
-      break;
-    }
-    if (cr > start && data[cr - 1] == '\n') {
-      search = cr + 1;  // kept in the line
-      continue;
-    }
-    push(cr);
-    start = cr + 1 + (cr + 1 < data.size() && data[cr + 1] == '\n' ? 1 : 0);
-    search = start;
-  }
-  return lines;
-}
-
 bool has(const std::string& line, const char* code) {
   return line.find(code) != std::string::npos;
 }
 
 Outcome oracle_split(const std::string& source) {
   Outcome outcome;
-  const std::vector<std::string> lines = oracle_lines(source);
+  const std::vector<std::string> lines = text_lines(source);
   for (const std::string& line : lines) {
     if (line.size() >= 32767) {
       outcome.error = error::illegal_function_call;

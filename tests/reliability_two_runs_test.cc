@@ -174,12 +174,12 @@ TEST(TwoRuns, IntoOneOutputDirectoryNeverMixAFileAndLoseNothing) {
 // error log: every entry stays whole. Each run has a directory of its own,
 // and its OSPLOTM.ERR is a link to the one log.
 TEST(TwoRuns, AppendingToOneLogKeepsEveryEntryWhole) {
-  const std::string separator = std::string(79, '\xCD') + "\r\n";
-  const std::string older_log = separator + "Could not find source file (OLD.BBS).\r\n" + separator;
+  const std::string older_log =
+      log_separator + "Could not find source file (OLD.BBS).\r\n" + log_separator;
   const std::string entry =
       "Could not find source file (NONE.BBS).\r\n"
       "Time: 00:00:00    Date: 01-01-2000\r\n" +
-      separator;
+      log_separator;
   int losers = 0;
   for (int round = 0; round < log_rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

@@ -50,4 +50,7 @@ Text right_part(std::string_view text, int n, const Where& where = Where::curren
 // n 0; a start below 1 or a negative n is error 5.
 Text middle_part(std::string_view text, int start, int n, const Where& where = Where::current());
 
+// What follows the last "\" of a DOS path; the whole path when it has none.
+Text name_after_last_backslash(std::string_view path);
+
 }  // namespace osplotm

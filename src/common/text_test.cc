@@ -46,6 +46,13 @@ TEST(Text, PartsFollowTheirBounds) {
   EXPECT_EQ(middle_part("abc", 1, 0), "");
 }
 
+TEST(Text, NameAfterLastBackslashIsTheLastPartOfADosPath) {
+  EXPECT_EQ(name_after_last_backslash("C:\\STATS\\OSPLOT1.BBS"), "OSPLOT1.BBS");
+  EXPECT_EQ(name_after_last_backslash("GRAPHS.BBS"), "GRAPHS.BBS");
+  EXPECT_EQ(name_after_last_backslash("OUT\\"), "");
+  EXPECT_EQ(name_after_last_backslash("a/b.bbs"), "a/b.bbs");
+}
+
 TEST(Text, ErrorsAreIllegalFunctionCall) {
   auto number_of = [](auto&& operation) {
     try {

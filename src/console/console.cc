@@ -39,7 +39,7 @@ void Console::clear_screen() {
 void Console::attach_output(ConsoleOutput* output) {
   output_ = output;
   texts_to_output_ = output != nullptr && !output->to_terminal();
-  operations_until_look_ = operations_per_look;
+  operations_until_poll_ = operations_per_poll;
 }
 
 // Sixteen cells at a time where the processor interleaves the characters
@@ -99,9 +99,9 @@ void Console::wait_seconds(std::int32_t seconds) {
   wait_for_key_or_time(seconds);
 }
 
-void Console::look_in_on_output() {
-  operations_until_look_ = operations_per_look;
-  output_->look_in(*this);
+void Console::poll_output() {
+  operations_until_poll_ = operations_per_poll;
+  output_->poll(*this);
 }
 
 // Rows 24 and 25 both end on row 24 with the text area scrolled; row 25 is

@@ -65,23 +65,23 @@ class Console {
   void clear_changed_rows() { changed_rows_ = 0; }
 
  private:
-  // The output is looked in on after one operation in 64: it ends the run
+  // The output is polled after one operation in 64: it ends the run
   // when an end signal has come, or refreshes when a refresh is due.
-  static constexpr int operations_per_look = 64;
+  static constexpr int operations_per_poll = 64;
 
   void put_text_across_rows(std::string_view text);
   void line_end();
   void scroll_text_area();
   void after_operation() {
-    if (output_ != nullptr && --operations_until_look_ == 0) look_in_on_output();
+    if (output_ != nullptr && --operations_until_poll_ == 0) poll_output();
   }
-  void look_in_on_output();
+  void poll_output();
 
   std::array<std::array<Cell, columns>, rows> cells_{};
   std::uint32_t changed_rows_ = 0;
   ConsoleOutput* output_ = nullptr;
   bool texts_to_output_ = false;  // the output takes the texts (not a terminal)
-  int operations_until_look_ = operations_per_look;
+  int operations_until_poll_ = operations_per_poll;
   // The row and the column are kept apart: stored side by side, the
   // optimiser makes one 8-byte store of them when the cursor is placed, which
   // the processor cannot hand on to the 4-byte read of the column that the

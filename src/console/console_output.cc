@@ -23,16 +23,16 @@ ConsoleOutput::ConsoleOutput(platform::StandardStreams& streams)
     measure_terminal();
     // Until the first refresh the terminal shows what it showed before the
     // run: the cursor stays where it is.
-    platform::keep_bytes_for_hard_end("\x1b[?7h\x1b[?25h\x1b[0m");
+    platform::keep_reset_sequence("\x1b[?7h\x1b[?25h\x1b[0m");
   }
 }
 
 // A second end signal, a crash and a stop end the screen without finish():
-// they send the bytes finish() would end with now, the fresh line below the
-// screen's contents included.
-void ConsoleOutput::keep_end_for_hard_end(int fresh_row) {
+// their reset sequence is the bytes finish() would end with now, the fresh
+// line below the screen's contents included.
+void ConsoleOutput::update_reset_sequence(int fresh_row) {
   if (fresh_row == kept_fresh_row_) return;
-  platform::keep_bytes_for_hard_end(renderer_.end_sequence(fresh_row));
+  platform::keep_reset_sequence(renderer_.end_sequence(fresh_row));
   kept_fresh_row_ = fresh_row;
 }
 
@@ -79,7 +79,7 @@ void ConsoleOutput::refresh(Console& model) {
     follow_the_cursor(model);
     renderer_.render(model, model.changed_rows(), pending_);
     model.clear_changed_rows();
-    keep_end_for_hard_end(ConsoleRenderer::fresh_line_row(model));
+    update_reset_sequence(ConsoleRenderer::fresh_line_row(model));
   }
   write_pending();
   last_refresh_ms_ = platform::clock().steady_milliseconds();

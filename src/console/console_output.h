@@ -37,7 +37,7 @@ class ConsoleOutput {
   // From the console, after one operation in 64, and from the waits: ends
   // the process on an end signal, else repaints after the job went on, else
   // refreshes when one is due.
-  void look_in(Console& model) {
+  void poll(Console& model) {
     if (platform::caught_signal() != 0) end_for_signal();
     if (platform::repaint_requested()) repaint(model);
     refresh_if_due(model);
@@ -66,7 +66,7 @@ class ConsoleOutput {
   void write_pending();
   void measure_terminal();
   void forget_terminal();
-  void keep_end_for_hard_end(int fresh_row);
+  void update_reset_sequence(int fresh_row);
   void follow_the_cursor(const Console& model);
   [[noreturn]] static void end_for_signal();
 
@@ -76,7 +76,7 @@ class ConsoleOutput {
   std::string pending_;
   ConsoleRenderer renderer_;
   std::int64_t last_refresh_ms_;
-  int kept_fresh_row_ = 0;  // the row the kept end bytes go to
+  int kept_fresh_row_ = 0;  // the row the kept reset sequence goes to
   bool keep_cursor_in_view_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "console/console_renderer.h"
 #include "doubles/manual_clock.h"
 #include "doubles/recording_streams.h"
+#include "support/installed.h"
 #include "support/screen_compare.h"
 #include "support/vterm_screen.h"
 
@@ -21,12 +22,10 @@ using test::VTermScreen;
 class TerminalOutputTest : public ::testing::Test {
  protected:
   TerminalOutputTest() {
-    platform::set_clock(&clock_);
     screen.attach_output(&output);
     screen.set_colour(7, 0);
     screen.clear_screen();
   }
-  ~TerminalOutputTest() override { platform::set_clock(nullptr); }
 
   // Refreshes and feeds what was sent into the emulator; gives the bytes.
   std::string show() {
@@ -37,6 +36,7 @@ class TerminalOutputTest : public ::testing::Test {
   }
 
   platform::ManualClock clock_;
+  test::InstalledClock clock_installed_{clock_};
   platform::RecordingStreams streams{true};
   ConsoleOutput output{streams};
   Console screen;
@@ -186,7 +186,7 @@ TEST_F(TerminalOutputTest, WorkIsShownAtMostEvery16Milliseconds) {
 
 TEST_F(TerminalOutputTest, BytesSentStayBoundedOverManyOperations) {
   platform::ManualClock ticking(1);  // 1 ms passes at every look at the clock
-  platform::set_clock(&ticking);
+  test::InstalledClock ticking_installed(ticking);
   show();
   for (int i = 0; i < 100000; ++i) {
     screen.place_cursor(10, 20, 0);

@@ -8,19 +8,17 @@
 #include "console/console_output.h"
 #include "doubles/manual_clock.h"
 #include "doubles/recording_streams.h"
+#include "support/installed.h"
 
 namespace osplotm {
 namespace {
 
 class ByteStreamTest : public ::testing::Test {
  protected:
-  ByteStreamTest() {
-    platform::set_clock(&clock_);
-    screen.attach_output(&output);
-  }
-  ~ByteStreamTest() override { platform::set_clock(nullptr); }
+  ByteStreamTest() { screen.attach_output(&output); }
 
   platform::ManualClock clock_;
+  test::InstalledClock clock_installed_{clock_};
   platform::RecordingStreams streams{false};
   ConsoleOutput output{streams};
   Console screen;
@@ -62,7 +60,7 @@ TEST_F(ByteStreamTest, BytesWaitInTheBufferUntilAWaitOrTheEnd) {
   screen.put_text("held");
   EXPECT_EQ(streams.written, "");
   platform::ManualClock fast(1000);
-  platform::set_clock(&fast);
+  test::InstalledClock fast_installed(fast);
   screen.wait_seconds(1);
   EXPECT_EQ(streams.written, "held");
   screen.put_line("end");

@@ -10,14 +10,14 @@
 
 #include "console/console_wait.h"
 #include "platform/keyboard.h"
-#include "platform/posix_terminal_keyboard.h"
+#include "platform/posix_keyboard.h"
 #include "support/pty_process.h"
 
 namespace osplotm {
 namespace {
 
+using platform::PosixKeyboard;
 using platform::set_keyboard;
-using platform::TerminalKeyboard;
 using test::PtyProcess;
 using namespace std::chrono_literals;
 
@@ -41,7 +41,7 @@ std::string drain(int fd) {
 
 TEST(TerminalWaitTest, AKeyDuringAWaitWithoutTimeLimitEndsItAndStaysUnread) {
   PtyProcess child([] {
-    TerminalKeyboard keys;
+    PosixKeyboard keys;
     set_keyboard(&keys);
     say(keys.present() ? "WAITING" : "NO KEYBOARD");
     wait_for_key_or_time(0);  // only a key can end this one
@@ -63,7 +63,7 @@ TEST(TerminalWaitTest, AKeyDuringAWaitWithoutTimeLimitEndsItAndStaysUnread) {
 
 TEST(TerminalWaitTest, AKeyTypedBeforeTheWaitDoesNotShortenIt) {
   PtyProcess child([] {
-    TerminalKeyboard keys;
+    PosixKeyboard keys;
     set_keyboard(&keys);
     say("READY");
     while (keys.waiting() == 0) ::usleep(1000);

@@ -12,6 +12,7 @@
 #include "doubles/manual_clock.h"
 #include "doubles/scripted_keyboard.h"
 #include "platform/keyboard.h"
+#include "support/installed.h"
 
 namespace osplotm {
 namespace {
@@ -45,12 +46,8 @@ using platform::ScriptedKeyboard;
 
 class WaitTest : public ::testing::Test {
  protected:
-  WaitTest() { platform::set_clock(&clock_); }
-  ~WaitTest() override {
-    platform::set_clock(nullptr);
-    platform::set_keyboard(nullptr);
-  }
   platform::ManualClock clock_;
+  test::InstalledClock clock_installed_{clock_};
 };
 
 // A keyboard with keys already waiting, and perhaps one more going down at a
@@ -70,7 +67,7 @@ TEST_P(WaitWithKeysTest, EndsAtTheKeyOrTheTicksAndLeavesTheKeysWaiting) {
   const KeyCase& c = GetParam();
   ScriptedKeyboard keys(clock_, c.waiting_before);
   if (c.key_at) keys.key_at = *c.key_at;
-  platform::set_keyboard(&keys);
+  test::InstalledKeyboard keys_installed(keys);
   wait_for_key_or_time(c.seconds);
   EXPECT_EQ(clock_.now, c.ends_at);
   EXPECT_EQ(keys.waiting(), c.waiting_after);
@@ -92,7 +89,7 @@ TEST_F(WaitTest, WithoutTimeLimitAndWithoutKeyboardItReturnsAtOnce) {
 
 TEST_F(WaitTest, WithoutKeyboardTheTimeEndsIt) {
   platform::ManualClock fast(400);  // every reading 400 ms later
-  platform::set_clock(&fast);
+  test::InstalledClock fast_installed(fast);
   wait_for_key_or_time(3);
   EXPECT_GE(fast.now, 3021);
 }
@@ -100,7 +97,7 @@ TEST_F(WaitTest, WithoutKeyboardTheTimeEndsIt) {
 TEST_F(WaitTest, ConsoleWaitGoesThroughTheSameRules) {
   ScriptedKeyboard keys(clock_, 0);
   keys.key_at = 10;
-  platform::set_keyboard(&keys);
+  test::InstalledKeyboard keys_installed(keys);
   Console screen;
   screen.wait_seconds(5);
   EXPECT_EQ(clock_.now, 10);

@@ -7,8 +7,8 @@
 #include "console/console_output.h"
 #include "failure/diagnostic.h"
 #include "files/text_channel.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/pause.h"
 
 namespace osplotm {
 namespace {

@@ -1,7 +1,7 @@
-// The time and date that an entry of the error log carries.
+#include "failure/log_time.h"
+
 #include <cstdio>
 
-#include "failure/report_failure.h"
 #include "platform/clock.h"
 
 namespace osplotm {

@@ -1,9 +1,11 @@
+#include "failure/log_time.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "failure/report_failure.h"
 #include "platform/clock.h"
+#include "support/installed.h"
 
 namespace osplotm {
 namespace {
@@ -26,17 +28,6 @@ class ScriptedClock : public platform::Clock {
   std::size_t next_ = 0;
 };
 
-class InstalledClock {
- public:
-  explicit InstalledClock(std::vector<platform::LocalTime> readings) : clock_(std::move(readings)) {
-    platform::set_clock(&clock_);
-  }
-  ~InstalledClock() { platform::set_clock(nullptr); }
-
- private:
-  ScriptedClock clock_;
-};
-
 platform::LocalTime at(int hour, int minute, int second, int hundredths) {
   return {2024, 6, 15, hour, minute, second, hundredths};
 }
@@ -50,7 +41,8 @@ struct TimeCase {
 class TimeTextTest : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(TimeTextTest, RoundsHundredthsToTheNearestSecond) {
-  InstalledClock clock({GetParam().reading});
+  ScriptedClock clock({GetParam().reading});
+  test::InstalledClock installed(clock);
   EXPECT_EQ(time_text(), GetParam().expected);
 }
 
@@ -74,7 +66,8 @@ struct DateCase {
 class DateTextTest : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(DateTextTest, IsMonthDayAndFourDigitYear) {
-  InstalledClock clock({GetParam().reading});
+  ScriptedClock clock({GetParam().reading});
+  test::InstalledClock installed(clock);
   EXPECT_EQ(date_text(), GetParam().expected);
 }
 
@@ -84,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Readings, DateTextTest,
                                            DateCase{{2005, 10, 9, 12, 0, 0, 0}, "10-09-2005"}));
 
 TEST(TimeAndDateTest, EachReadsTheClockAfresh) {
-  InstalledClock clock({{1999, 12, 31, 23, 59, 59, 60}, {2000, 1, 1, 0, 0, 0, 10}});
+  ScriptedClock clock({{1999, 12, 31, 23, 59, 59, 60}, {2000, 1, 1, 0, 0, 0, 10}});
+  test::InstalledClock installed(clock);
   EXPECT_EQ(time_text(), "24:00:00");
   EXPECT_EQ(date_text(), "01-01-2000");
 }

@@ -5,16 +5,17 @@
 #include "common/process_end.h"
 #include "console/console.h"
 #include "failure/diagnostic.h"
+#include "failure/log_time.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
 #include "panel/colours.h"
 #include "panel/panel_fields.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
 namespace {
 
-constexpr std::string_view configuration_file = "OSPLOTM.CFG";
 constexpr std::string_view error_log = "OSPLOTM.ERR";
 constexpr int log_channel = 1;
 
@@ -24,24 +25,19 @@ constexpr std::string_view error_label = "Error ......          ";
 // Over "One Moment Please ......", ending in column 79.
 constexpr std::string_view log_pointer = "Check OSPLOTM.ERR for information.";
 
-constexpr int beeps = 4;
 constexpr int double_horizontal_line = 0xCD;  // ═
 constexpr int log_separator_length = 79;
 
 constexpr int final_cursor_row = 20;
 constexpr int final_cursor_column = 1;
 
-// What follows the last "\" of the source path, upper-cased. A bare name
-// (no "\" at all) is named whole.
-Text source_name() {
-  const std::string_view path = state.source_path;
-  const auto backslash = path.find_last_of('\\');
-  return upper_case(backslash == std::string_view::npos ? path : path.substr(backslash + 1));
-}
-
 Text log_message(FailureKind kind) {
-  if (kind == FailureKind::config_missing) return "Could not find config file (OSPLOTM.CFG).";
-  return concat(concat("Could not find source file (", source_name()), ").");
+  if (kind == FailureKind::config_missing) {
+    return concat(concat("Could not find config file (", configuration_file), ").");
+  }
+  return concat(concat("Could not find source file (",
+                       upper_case(name_after_last_backslash(state.source_path))),
+                ").");
 }
 
 void show_notice() {

@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "cases/display_file_model.h"
 #include "common/process_end.h"
 #include "console/console.h"
 #include "failure/report_failure.h"
 #include "files/text_channel.h"
 #include "platform/clock.h"
 #include "state/program_state.h"
+#include "support/installed.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
@@ -36,21 +38,16 @@ class MidnightClock : public platform::Clock {
   int readings_ = 0;
 };
 
-const std::string separator = std::string(79, '\xCD') + "\r\n";
 const std::string time_line = "Time: 14:05:10    Date: 03-07-2023\r\n";
 
 class ReportFailureTest : public ::testing::Test {
  protected:
   ReportFailureTest() : in_scratch_(scratch_.path()) {
-    platform::set_clock(&clock_);
     set_start_state();
     set_colour(7, 0);
     clear_screen();
   }
-  ~ReportFailureTest() override {
-    close_all_quietly();
-    platform::set_clock(nullptr);
-  }
+  ~ReportFailureTest() override { close_all_quietly(); }
 
   // The exit status that report_failure ended the process with.
   int status_of(FailureKind kind) {
@@ -74,6 +71,7 @@ class ReportFailureTest : public ::testing::Test {
   ScratchDir scratch_;
   WorkingDirectory in_scratch_;
   FixedClock clock_;
+  test::InstalledClock clock_installed_{clock_};
 };
 
 struct LogCase {
@@ -91,10 +89,10 @@ TEST_P(ErrorLogTest, ConfigMissingAppendsOneEntryAndRemovesTheEmptyConfiguration
 
   EXPECT_EQ(status_of(FailureKind::config_missing), 1);
 
-  const std::string first = GetParam().old_log.empty() ? separator : "";
+  const std::string first = GetParam().old_log.empty() ? test::log_separator : "";
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
                                               "Could not find config file (OSPLOTM.CFG).\r\n" +
-                                              time_line + separator);
+                                              time_line + test::log_separator);
   EXPECT_FALSE(scratch_.exists("OSPLOTM.CFG"));
   EXPECT_FALSE(channel_is_open(1));
 }
@@ -106,17 +104,18 @@ TEST_P(ErrorLogTest, SourceMissingNamesTheSourceAndLeavesTheConfiguration) {
 
   EXPECT_EQ(status_of(FailureKind::source_missing), 1);
 
-  const std::string first = GetParam().old_log.empty() ? separator : "";
+  const std::string first = GetParam().old_log.empty() ? test::log_separator : "";
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
                                               "Could not find source file (GRAPHS.BBS).\r\n" +
-                                              time_line + separator);
+                                              time_line + test::log_separator);
   EXPECT_EQ(scratch_.read("OSPLOTM.CFG"), "GRAPHS.BBS\r\nOUT\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, ErrorLogTest,
                          ::testing::Values(LogCase{"New", false, ""}, LogCase{"Empty", true, ""},
                                            LogCase{"Earlier", true,
-                                                   separator + "earlier entry\r\n" + separator}),
+                                                   test::log_separator + "earlier entry\r\n" +
+                                                       test::log_separator}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct NameCase {
@@ -131,7 +130,7 @@ TEST_P(SourceNameTest, NamesThePartAfterTheLastBackslashUpperCased) {
   state.source_path = GetParam().source_path;
   EXPECT_EQ(status_of(FailureKind::source_missing), 1);
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"),
-            separator + GetParam().message + "\r\n" + time_line + separator);
+            test::log_separator + GetParam().message + "\r\n" + time_line + test::log_separator);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,15 +166,16 @@ TEST_F(ReportFailureTest, NoticeCoversTheLabelAndTheMessageAndLeavesTheCursorHid
 TEST_F(ReportFailureTest, TakesTheTimeFirstAndTheDateRightAfter) {
   // Half a second before midnight the time reads 24:00:00; the date is read
   // after it, here already on the new day.
-  MidnightClock midnight;
-  platform::set_clock(&midnight);
   state.source_path = "GRAPHS.BBS";
-  EXPECT_EQ(status_of(FailureKind::source_missing), 1);
-  platform::set_clock(&clock_);
-  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), separator +
+  {
+    MidnightClock midnight;
+    test::InstalledClock midnight_installed(midnight);
+    EXPECT_EQ(status_of(FailureKind::source_missing), 1);
+  }
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), test::log_separator +
                                               "Could not find source file (GRAPHS.BBS).\r\n"
                                               "Time: 24:00:00    Date: 01-01-2000\r\n" +
-                                              separator);
+                                              test::log_separator);
 }
 
 TEST_F(ReportFailureTest, ReadOnlyLogEndsTheRunWithAnErrorAfterTheConfigurationIsGone) {

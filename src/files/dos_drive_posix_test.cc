@@ -7,6 +7,7 @@
 #include "doubles/faulty_file_system.h"
 #include "files/dos_drive.h"
 #include "platform/posix_file_system.h"
+#include "support/installed.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
@@ -125,24 +126,24 @@ TEST(CaseVariantSearch, ALookupAsksNoMoreThanItMust) {
   const std::string directory = dir.path().string();
   dir.write("OSPLOT1.BBS", "");
   platform::FaultyFileSystem counting(platform::file_system());
-  platform::set_file_system(&counting);
-  EXPECT_EQ(find_host_entry(directory, "OSPLOT1.BBS")->path, directory + "/OSPLOT1.BBS");
-  EXPECT_EQ(counting.calls(platform::FileSystemCall::status), 1);
-  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 0);
+  {
+    test::InstalledFileSystem installed(counting);
+    EXPECT_EQ(find_host_entry(directory, "OSPLOT1.BBS")->path, directory + "/OSPLOT1.BBS");
+    EXPECT_EQ(counting.calls(platform::FileSystemCall::status), 1);
+    EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 0);
 
-  EXPECT_EQ(find_host_entry(directory, "OSPLOT2.BBS"), std::nullopt);
-  EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 1);
+    EXPECT_EQ(find_host_entry(directory, "OSPLOT2.BBS"), std::nullopt);
+    EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 1);
+  }
 
   // 200 unrelated files make the directory too big to read for the three
   // variants of a name of two letters.
-  platform::set_file_system(nullptr);
   for (int i = 0; i < 200; ++i) dir.write("unrelated-file-" + std::to_string(1000 + i), "");
   dir.write("12.aB", "");
-  platform::set_file_system(&counting);
+  test::InstalledFileSystem installed(counting);
   EXPECT_EQ(find_host_entry(directory, "12.AB")->path, directory + "/12.aB");
   EXPECT_EQ(find_host_entry(directory, "34.AB"), std::nullopt);
   EXPECT_EQ(counting.calls(platform::FileSystemCall::list_directory), 1);
-  platform::set_file_system(nullptr);
 }
 
 }  // namespace

@@ -38,9 +38,8 @@ class WorkingIn : public platform::PosixFileSystem {
 
 class CanonicalPath : public ::testing::Test {
  protected:
-  void SetUp() override { platform::set_file_system(&host); }
-  void TearDown() override { platform::set_file_system(nullptr); }
   WorkingIn host{"/wc"};
+  test::InstalledFileSystem host_installed{host};
 };
 
 struct PathCase {
@@ -111,17 +110,19 @@ TEST_F(CanonicalPath, HoldsAtMost129Characters) {
   EXPECT_EQ(error_of([&] { canonical_path(name + "X"); }), error::bad_file_name);
   // The current directory counts too.
   WorkingIn deep("/" + std::string(125, 'a'));
-  platform::set_file_system(&deep);
+  test::InstalledFileSystem deep_installed(deep);
   EXPECT_EQ(canonical_path("").path.size(), 129u);
   EXPECT_EQ(error_of([] { canonical_path("X"); }), error::bad_file_name);
 }
 
 TEST_F(CanonicalPath, TheCurrentDirectoryIsTheHostsInUpperCase) {
-  WorkingIn bbs("/home/sysop/bbs");
-  platform::set_file_system(&bbs);
-  EXPECT_EQ(canonical_path("x").path, "C:\\HOME\\SYSOP\\BBS\\X");
+  {
+    WorkingIn bbs("/home/sysop/bbs");
+    test::InstalledFileSystem bbs_installed(bbs);
+    EXPECT_EQ(canonical_path("x").path, "C:\\HOME\\SYSOP\\BBS\\X");
+  }
   WorkingIn root("/");
-  platform::set_file_system(&root);
+  test::InstalledFileSystem root_installed(root);
   EXPECT_EQ(canonical_path("x").path, "C:\\X");
   EXPECT_EQ(error_of([] { canonical_path(".."); }), error::bad_file_name);
 }

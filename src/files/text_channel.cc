@@ -90,14 +90,4 @@ bool channel_is_open(int channel_number) {
   return find_channel(channel_number) != nullptr;
 }
 
-ChannelMode channel_mode(int channel_number) {
-  const TextChannel* channel = find_channel(channel_number);
-  return channel == nullptr ? ChannelMode::input : channel->mode;
-}
-
-Text channel_full_path(int channel_number) {
-  const TextChannel* channel = find_channel(channel_number);
-  return channel == nullptr ? Text() : channel->full_path;
-}
-
 }  // namespace osplotm

@@ -44,9 +44,7 @@ void close_all(const Where& where = Where::current());
 // bytes, and raises nothing (a failure still leaves the channel closed).
 void close_all_quietly();
 
-// For tests and for the end of the run: whether a channel is open, and how.
+// Whether the channel is open.
 bool channel_is_open(int channel);
-ChannelMode channel_mode(int channel);
-Text channel_full_path(int channel);
 
 }  // namespace osplotm

@@ -33,7 +33,7 @@ void PrintTo(const Reading& reading, std::ostream* out) {
 
 class ScanningForCodes : public test::InScratchDirectory {
  protected:
-  void SetUp() override { platform::set_file_system(&faulty); }
+  void SetUp() override { install(faulty); }
 
   // The lines of IN.TXT, each asked for `code` one way or the other; a read
   // fault after `reads_before_fault` reads when that is not negative.

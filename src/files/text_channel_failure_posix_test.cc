@@ -197,7 +197,7 @@ TEST_F(HostFailures, InjectedFaultsMapOntoTheirErrors) {
       {"asking a file's length", file_status, EIO, input, error::device_io_error},
   };
   const int descriptors = open_descriptors();
-  platform::set_file_system(&faulty);
+  install(faulty);
   for (const auto& c : cases) {
     faulty.fail(c.call, c.host_error);
     EXPECT_EQ(error_of(c.operation), c.number) << c.what;
@@ -212,7 +212,7 @@ TEST_F(HostFailures, InjectedFaultsMapOntoTheirErrors) {
 // is closed again and refused.
 TEST_F(HostFailures, AppendNeedsReadingAndWriting) {
   dir.write("LOG.TXT", "old\r\n");
-  platform::set_file_system(&faulty);
+  install(faulty);
   const int descriptors = open_descriptors();
   faulty.fail(FileSystemCall::open, EACCES);
   EXPECT_EQ(error_of([] { open_append("LOG.TXT", 1); }), error::path_file_access_error);
@@ -225,7 +225,7 @@ TEST_F(HostFailures, AppendNeedsReadingAndWriting) {
 class WriteFailures : public test::InScratchDirectory {
  protected:
   void SetUp() override {
-    platform::set_file_system(&faulty);
+    install(faulty);
     open_output("OUT.TXT", 2);
   }
 };

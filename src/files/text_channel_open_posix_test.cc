@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/channel_table.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
 #include "support/channel_test_support.h"
@@ -43,8 +44,9 @@ TEST_F(Opening, AnOpenChannelIsLeftAsItWas) {
   EXPECT_EQ(error_of([] { open_input("OTHER.TXT", 2); }), error::file_already_open);
   EXPECT_EQ(error_of([] { open_output("NEW.TXT", 2); }), error::file_already_open);
   EXPECT_FALSE(dir.exists("NEW.TXT"));
-  EXPECT_EQ(channel_mode(2), ChannelMode::input);
-  EXPECT_EQ(channel_full_path(2), canonical_path("SOURCE.BBS").path);
+  ASSERT_NE(find_channel(2), nullptr);
+  EXPECT_EQ(find_channel(2)->mode, ChannelMode::input);
+  EXPECT_EQ(find_channel(2)->full_path, canonical_path("SOURCE.BBS").path);
   EXPECT_EQ(read_line(2), "line 2");
 }
 

@@ -46,7 +46,7 @@ class PartialWrite final : public platform::ForwardingFileSystem {
 
 class PartialWrites : public test::InScratchDirectory {
  protected:
-  void SetUp() override { platform::set_file_system(&partial); }
+  void SetUp() override { install(partial); }
   PartialWrite partial{platform::file_system()};
 };
 

@@ -139,7 +139,7 @@ TEST_F(Reading, OperationsFitTheChannelMode) {
 
 TEST_F(Reading, AFailingReadIsADeviceError) {
   dir.write("IN.TXT", std::string(600, 'a') + "\r\n");
-  platform::set_file_system(&faulty);
+  install(faulty);
   open_input("IN.TXT", 1);
   faulty.fail(platform::FileSystemCall::read, test::device_failure, 1);  // the second block
   EXPECT_EQ(error_of([] { read_line(1); }), error::device_io_error);
@@ -163,7 +163,7 @@ TEST_F(Reading, AHundredMegabyteFileGoesThroughTheBufferOnly) {
     }
     std::fclose(file);
   }
-  platform::set_file_system(&faulty);
+  install(faulty);
 
   open_input("BIG.TXT", 1);
   int count = 0;

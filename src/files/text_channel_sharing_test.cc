@@ -170,7 +170,7 @@ TEST_F(ChannelSharing, AFileMadeMeanwhileIsOpenedAsItIs) {
     }
   };
   CreatingMeanwhile files(platform::file_system());
-  platform::set_file_system(&files);
+  test::InstalledFileSystem installed(files);
 
   files.on_missing = [&] { dir.write("NEW.TXT", old_text); };
   open_output("NEW.TXT", 2);
@@ -188,7 +188,6 @@ TEST_F(ChannelSharing, AFileMadeMeanwhileIsOpenedAsItIs) {
   EXPECT_FALSE(channel_is_open(2));
   other.reset();
   EXPECT_EQ(dir.read("NEW.TXT"), old_text);
-  platform::set_file_system(nullptr);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(Writing, TheBufferIsWrittenOutOnlyWhenFullAndMoreFollows) {
 }
 
 TEST_F(Writing, LongTextsGoStraightToTheFileOnceTheBufferIsOut) {
-  platform::set_file_system(&faulty);
+  install(faulty);
   open_output("OUT.TXT", 2);
   write_line(2, "0123456789");  // 12 bytes wait
   const std::string text(5000, 'x');

@@ -13,6 +13,7 @@
 #include "panel/panel_fields.h"
 #include "panel/spinner.h"
 #include "state/program_state.h"
+#include "support/installed.h"
 #include "support/panel_test_support.h"
 #include "support/screen_compare.h"
 #include "support/vterm_screen.h"
@@ -81,10 +82,11 @@ TEST(PanelShownAtOnce, TheTerminalHasTheWholePanelWhenDrawPanelReturns) {
   platform::RecordingStreams streams{true};
   ConsoleOutput output{streams};
   reset_console();
-  console().attach_output(&output);
-  set_start_state();
-  draw_panel();
-  console().attach_output(nullptr);
+  {
+    test::AttachedOutput attached(output);
+    set_start_state();
+    draw_panel();
+  }
 
   test::VTermScreen terminal;
   terminal.feed(streams.written);

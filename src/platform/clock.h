@@ -1,5 +1,5 @@
 // The host clock: the time of day with hundredths, the date, and a steady
-// count of milliseconds for timed waits.
+// count of milliseconds for timed waits; and pauses.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +26,9 @@ class Clock {
 // The program-wide clock: the host's unless a test installed another.
 Clock& clock();
 void set_clock(Clock* replacement);  // nullptr restores the host's
+
+// Sleeps for about `milliseconds` (the host's, whatever clock is installed);
+// an end signal cuts it short.
+void pause_milliseconds(int milliseconds);
 
 }  // namespace osplotm::platform

@@ -1,6 +1,6 @@
 #include "platform/keyboard.h"
 
-#include "platform/pause.h"
+#include "platform/clock.h"
 
 namespace osplotm::platform {
 namespace {

@@ -7,7 +7,7 @@
 namespace osplotm::platform {
 namespace {
 
-class HostClock final : public Clock {
+class PosixClock final : public Clock {
  public:
   LocalTime local_time() override {
     timespec now{};
@@ -36,8 +36,14 @@ class HostClock final : public Clock {
 }  // namespace
 
 Clock& host_clock() {
-  static HostClock clock;
+  static PosixClock clock;
   return clock;
+}
+
+void pause_milliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec length{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  nanosleep(&length, nullptr);
 }
 
 }  // namespace osplotm::platform

@@ -1,7 +1,7 @@
 #include "platform/host.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_keyboard.h"
 #include "platform/posix_standard_streams.h"
-#include "platform/posix_terminal_keyboard.h"
 
 namespace osplotm::platform {
 
@@ -15,7 +15,7 @@ std::unique_ptr<StandardStreams> open_standard_streams() {
 }
 
 std::unique_ptr<Keyboard> open_terminal_keyboard() {
-  return std::make_unique<TerminalKeyboard>();
+  return std::make_unique<PosixKeyboard>();
 }
 
 }  // namespace osplotm::platform

@@ -1,3 +1,5 @@
+#include "platform/posix_signals.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/posix_terminal_modes.h"
 #include "platform/signals.h"
 
 namespace osplotm::platform {
@@ -34,7 +35,7 @@ SavedActions saved;
 // A crash from a stack overflow needs a stack of its own for its handler.
 alignas(16) char crash_stack[64 * 1024];
 
-// What a stop or a hard end puts back, set before the handlers can run.
+// What a stop or an emergency exit puts back, set before the handlers can run.
 // The bytes are kept twice: a handler reads the slot `active` names while
 // the other one is written.
 struct TerminalState {
@@ -43,7 +44,7 @@ struct TerminalState {
   termios run{};
   volatile std::sig_atomic_t given_back = 0;  // the found modes are on it now
   struct Bytes {
-    char bytes[end_bytes_room] = {};
+    char bytes[reset_sequence_capacity] = {};
     std::size_t count = 0;
   };
   Bytes slots[2];
@@ -53,7 +54,7 @@ TerminalState held;
 
 // Everything below runs in handlers: only calls that are safe there.
 
-void write_end_bytes() {
+void write_reset_sequence() {
   const TerminalState::Bytes& kept = held.slots[held.active];
   if (kept.count > 0) {
     const ssize_t ignored = ::write(STDOUT_FILENO, kept.bytes, kept.count);
@@ -69,9 +70,9 @@ bool terminal_has_run_modes() {
          same_terminal_modes(now, held.run);
 }
 
-void restore_for_hard_end() {
+void emergency_restore() {
   if (terminal_has_run_modes()) ::tcsetattr(held.terminal, TCSANOW, &held.found);
-  write_end_bytes();
+  write_reset_sequence();
 }
 
 bool in_foreground() {
@@ -85,7 +86,7 @@ void give_terminal_back() {
     ::tcsetattr(held.terminal, TCSANOW, &held.found);
     held.given_back = 1;
   }
-  write_end_bytes();
+  write_reset_sequence();
 }
 
 // Continued in the background the terminal stays as the shell has it; a
@@ -105,7 +106,7 @@ extern "C" void record_end_signal(int signal) {
   if (detail::caught_end_signal == 0) {
     detail::caught_end_signal = signal;
   } else {
-    restore_for_hard_end();
+    emergency_restore();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -118,7 +119,7 @@ extern "C" void record_end_signal(int signal) {
 // default, which may dump core) takes the signal: sent again when it was
 // sent, while a fault happens again when the handler returns to it.
 extern "C" void end_after_crash(int signal, siginfo_t* info, void*) {
-  restore_for_hard_end();
+  emergency_restore();
   for (std::size_t i = 0; i < crash_signals.size(); ++i) {
     if (crash_signals[i] == signal) sigaction(signal, &saved.crash[i], nullptr);
   }
@@ -264,7 +265,7 @@ void forget_terminal_modes() {
   held.terminal = -1;
 }
 
-void keep_bytes_for_hard_end(std::string_view bytes) {
+void keep_reset_sequence(std::string_view bytes) {
   const int next = 1 - held.active;
   TerminalState::Bytes& slot = held.slots[next];
   slot.count = 0;

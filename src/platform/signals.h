@@ -1,24 +1,17 @@
-// The end signals (SIGINT, SIGTERM, SIGHUP): the handler only records which
-// came; console operations and waits look at it and end the process with
-// status 128 + the signal, so the top of the run can close the channels and
-// restore the terminal. A second end signal ends the process at once, with
-// only the terminal put back (see below).
-//
-// Job control (SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT): a stop gives the
-// terminal back as the run found it (its modes, the cursor shown, the
-// colours reset) and then stops the process for real; on continuing, the
-// handler takes the terminal's modes again and asks for a repaint, which
-// the console's output does at its next look-in (a repaint builds strings,
-// which a handler must not). A resized window (SIGWINCH) asks for the same
-// repaint.
-//
-// The signals that end a process at once (SIGQUIT, SIGABRT, and the crashes
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL) put the terminal back as a second end
-// signal does, and then take their default action, a core dump included.
-//
-// The run's modes are taken off the terminal only while it still has them:
-// a program that shares the terminal (a pager the output goes to) may have
-// set its own since, and keeps them.
+// The end signals (SIGINT, SIGTERM, SIGHUP; on Windows the console's control
+// events) and job control. A handler only records what came: console
+// operations and waits poll it, and end the process with status
+// 128 + the signal through the top of the run. The handlers themselves:
+// - a second end signal, and the signals that end a process at once (SIGQUIT,
+//   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL), put the terminal back (its
+//   modes, the reset sequence) and end the process, the latter by their
+//   default action, a core dump included;
+// - a stop (SIGTSTP, SIGTTIN, SIGTTOU) puts the terminal back and stops; on
+//   SIGCONT the run's modes are taken again and a repaint is asked for, as
+//   for a resized window (SIGWINCH): the console's output repaints when it
+//   next polls, since a handler must not build strings.
+// The terminal's modes are put back only while it still has the run's: a
+// program that shares the terminal may have set its own since.
 #pragma once
 
 #include <atomic>
@@ -33,9 +26,9 @@ namespace osplotm::platform {
 namespace detail {
 using Flag = std::atomic<int>;
 static_assert(Flag::is_always_lock_free);
-extern Flag caught_end_signal;
-extern Flag repaint_wanted;
-extern Flag continued_count;
+inline Flag caught_end_signal{0};
+inline Flag repaint_wanted{0};
+inline Flag continued_count{0};
 }  // namespace detail
 
 // The end signal caught since catch_end_signals(), 0 when none.
@@ -68,11 +61,12 @@ void catch_end_signals();
 // Puts back what was there before, and forgets a caught signal.
 void release_end_signals();
 
-// The bytes that end the screen on a terminal standard output (the cursor
-// on a fresh line and shown, the colours reset; at most end_bytes_room,
-// else none): written by a stop, a second end signal and a crash. Kept
-// again whenever they change; a handler meanwhile writes the ones before.
-inline constexpr std::size_t end_bytes_room = 64;
-void keep_bytes_for_hard_end(std::string_view bytes);
+// The reset sequence for a terminal standard output: the bytes that put the
+// cursor on a fresh line, show it and reset the colours (at most
+// reset_sequence_capacity, else none). A stop, a second end signal and a
+// crash write it. Kept again whenever it changes; a handler meanwhile
+// writes the one before.
+inline constexpr std::size_t reset_sequence_capacity = 64;
+void keep_reset_sequence(std::string_view bytes);
 
 }  // namespace osplotm::platform

@@ -2,13 +2,14 @@
 
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/windows_signals.h"
 
 namespace osplotm::platform {
 namespace {
 
-class HostClock final : public Clock {
+class WindowsClock final : public Clock {
  public:
-  HostClock() { ::QueryPerformanceFrequency(&frequency_); }
+  WindowsClock() { ::QueryPerformanceFrequency(&frequency_); }
 
   LocalTime local_time() override {
     SYSTEMTIME now;
@@ -38,8 +39,13 @@ class HostClock final : public Clock {
 }  // namespace
 
 Clock& host_clock() {
-  static HostClock clock;
+  static WindowsClock clock;
   return clock;
+}
+
+void pause_milliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  ::WaitForSingleObject(end_event(), static_cast<DWORD>(milliseconds));
 }
 
 }  // namespace osplotm::platform

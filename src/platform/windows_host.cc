@@ -1,6 +1,6 @@
 #include "platform/host.h"
-#include "platform/windows_console_keyboard.h"
 #include "platform/windows_file_system.h"
+#include "platform/windows_keyboard.h"
 #include "platform/windows_standard_streams.h"
 
 namespace osplotm::platform {
@@ -15,7 +15,7 @@ std::unique_ptr<StandardStreams> open_standard_streams() {
 }
 
 std::unique_ptr<Keyboard> open_terminal_keyboard() {
-  return std::make_unique<ConsoleKeyboard>();
+  return std::make_unique<WindowsKeyboard>();
 }
 
 }  // namespace osplotm::platform

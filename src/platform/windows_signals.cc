@@ -1,9 +1,10 @@
+#include "platform/windows_signals.h"
+
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/signals.h"
-#include "platform/windows_console_control.h"
 
 namespace osplotm::platform {
 
@@ -28,7 +29,7 @@ struct ConsoleState {
   CONSOLE_CURSOR_INFO cursor{};
   WORD attributes = 0;
   bool sequences = false;
-  char bytes[end_bytes_room] = {};
+  char bytes[reset_sequence_capacity] = {};
   std::size_t byte_count = 0;
 };
 ConsoleState held;
@@ -46,7 +47,7 @@ void make_events() {
 
 // On the handler thread, while the main thread may be anywhere: only
 // console calls on kept handles and values.
-void restore_for_hard_end() {
+void emergency_restore() {
   if (held.output != INVALID_HANDLE_VALUE) {
     if (held.sequences && held.byte_count > 0) {
       DWORD written = 0;
@@ -94,13 +95,13 @@ BOOL WINAPI on_console_event(DWORD event) {
     // Returning from these ends the process: wait for the run to end first.
     if (signal == hang_up_signal) {
       if (::WaitForSingleObject(run_ended, closing_grace_ms) != WAIT_OBJECT_0) {
-        restore_for_hard_end();
+        emergency_restore();
         ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
       }
     }
     return TRUE;
   }
-  restore_for_hard_end();
+  emergency_restore();
   ::TerminateProcess(::GetCurrentProcess(), 128 + signal);
   return TRUE;
 }
@@ -150,7 +151,7 @@ void keep_console_output(HANDLE output, DWORD found_mode, const CONSOLE_CURSOR_I
   held.output = output;
 }
 
-void keep_bytes_for_hard_end(std::string_view bytes) {
+void keep_reset_sequence(std::string_view bytes) {
   held.byte_count = 0;
   if (bytes.size() > sizeof held.bytes) return;
   std::memcpy(held.bytes, bytes.data(), bytes.size());

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/windows_console_control.h"
+#include "platform/windows_signals.h"
 
 namespace osplotm::platform {
 

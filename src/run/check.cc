@@ -8,14 +8,14 @@
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
-#include "run/run.h"
+#include "run/configuration.h"
 #include "split/source_plan.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
 namespace {
 
-constexpr std::string_view configuration_file = "OSPLOTM.CFG";
 constexpr std::string_view warning_prefix = "osplotm: warning: ";
 
 // The one file a name means, as a search finds it; nullopt when there is none.

@@ -1,8 +1,10 @@
+#include "run/completion.h"
+
 #include "console/console.h"
 #include "panel/colours.h"
-#include "panel/file_field.h"
+#include "panel/panel.h"
 #include "panel/panel_fields.h"
-#include "run/run.h"
+#include "state/product.h"
 
 namespace osplotm {
 namespace {
@@ -12,7 +14,6 @@ constexpr std::string_view success_text = "Successful ......        ";
 // Every file the run wrote.
 constexpr std::string_view written_files = "*.BBS";
 
-constexpr int beeps = 4;
 constexpr int wait_for_key_seconds = 5;
 
 // Where the cursor is left for whatever comes next: the first column of the

@@ -1,14 +1,15 @@
+#include "run/configuration.h"
+
 #include "failure/report_failure.h"
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
-#include "run/run.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
 namespace {
 
-constexpr std::string_view configuration_file = "OSPLOTM.CFG";
 constexpr int configuration_channel = 1;
 
 // A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") before the first

@@ -6,7 +6,7 @@
 
 #include "common/process_end.h"
 #include "files/text_channel.h"
-#include "run/run.h"
+#include "run/configuration.h"
 #include "state/program_state.h"
 #include "support/scratch_dir.h"
 

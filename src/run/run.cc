@@ -9,6 +9,8 @@
 #include "platform/plain_output.h"
 #include "run/arguments.h"
 #include "run/check.h"
+#include "run/completion.h"
+#include "run/configuration.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
 

@@ -10,14 +10,13 @@
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
 namespace {
 
 constexpr int source_channel = 1;
-constexpr std::string_view clear_screen_code = "@CLS@";
-constexpr std::string_view pause_code = "@PAUSE@";
 // The codes as they are often mistyped: they count in capitals only.
 constexpr std::string_view small_clear_screen_code = "@cls@";
 constexpr std::string_view small_pause_code = "@pause@";

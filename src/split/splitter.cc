@@ -7,10 +7,11 @@
 #include "files/failure_detail.h"
 #include "files/text_channel.h"
 #include "panel/chart.h"
-#include "panel/file_field.h"
+#include "panel/panel.h"
 #include "panel/spinner.h"
 #include "platform/compiler.h"
 #include "split/source_plan.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
@@ -18,11 +19,6 @@ namespace {
 
 constexpr int source_channel = 1;
 constexpr int output_channel = 2;
-
-// A screen begins with a line holding the first code and ends with a line
-// holding the second; both count only in capitals, anywhere in the line.
-constexpr std::string_view clear_screen_code = "@CLS@";
-constexpr std::string_view pause_code = "@PAUSE@";
 
 // The number of source lines that hold "@CLS@". The count stops at the
 // largest screen number there is: more screens than that could never be
@@ -50,12 +46,6 @@ std::int16_t count_screens() {
 Text output_file_name(std::int16_t screen_number) {
   const Text digits = trim_left(trim_right(number_text(screen_number)));
   return concat(concat("OSPLOT", digits), ".BBS");
-}
-
-// What follows the last "\" of the path.
-Text name_after_last_backslash(std::string_view path) {
-  const auto backslash = path.find_last_of('\\');
-  return Text(backslash == std::string_view::npos ? path : path.substr(backslash + 1));
 }
 
 // Copies source lines into the open output file up to and including the next

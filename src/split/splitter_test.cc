@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "cases/display_file_model.h"
 #include "console/console.h"
 #include "files/text_channel.h"
 #include "state/program_state.h"
@@ -77,16 +78,11 @@ TEST_P(SplitterTest, WritesOneFilePerScreen) {
   EXPECT_EQ(scratch_.read("GRAPHS.BBS"), GetParam().source);
 }
 
-const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Sources, SplitterTest,
     ::testing::Values(
         SplitCase{"ThreeScreens",
-                  three_screens,
+                  test::three_screens,
                   {{"OSPLOT1.BBS", "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"},
                    {"OSPLOT2.BBS", "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"},
                    {"OSPLOT3.BBS", "@CLS@Downloads\r\n@PAUSE@\r\n"}},
@@ -138,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitterTest, CallsTheSpinnerPerLineAndTheChartPerLineWithoutAPause) {
-  scratch_.write("GRAPHS.BBS", three_screens);  // 8 lines, 5 without "@PAUSE@"
+  scratch_.write("GRAPHS.BBS", test::three_screens);  // 8 lines, 5 without "@PAUSE@"
   ASSERT_EQ(split(), 0);
   EXPECT_EQ(state.spinner_phase, 1 + 8 % 4);
   EXPECT_EQ(state.chart_preset, 1 + 5 % 5);
@@ -202,7 +198,7 @@ TEST_F(SplitterTest, AnOutputFileThatIsTheSourceIsRefusedAndTheSourceKept) {
 }
 
 TEST_F(SplitterTest, AMissingOutputDirectoryFailsAfterTheNameIsShown) {
-  scratch_.write("GRAPHS.BBS", three_screens);
+  scratch_.write("GRAPHS.BBS", test::three_screens);
   state.output_dir = "NOWHERE\\";
 
   EXPECT_EQ(split(), error::path_not_found);

@@ -8,6 +8,12 @@
 
 namespace osplotm::test {
 
+// A display file of three screens, each ended by its pause line.
+inline const std::string three_screens =
+    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
+    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
+    "@CLS@Downloads\r\n@PAUSE@\r\n";
+
 // The lines of a text file: a CR ends a line and takes an LF right after it
 // along; an LF stays in the line, and so does a CR that directly follows it;
 // NULs vanish (a NUL after a line's CR begins the next line); the data end at
@@ -34,6 +40,9 @@ inline std::vector<std::string> text_lines(const std::string& bytes) {
   if (in_line) lines.push_back(line);
   return lines;
 }
+
+// The line of 79 "═" (CP437 0xCD) between the entries of OSPLOTM.ERR.
+inline const std::string log_separator = std::string(79, '\xCD') + "\r\n";
 
 inline std::string as_text_file(const std::vector<std::string>& lines) {
   std::string bytes;

@@ -8,17 +8,11 @@
 #include "cases/display_file_model.h"
 #include "console/console.h"
 #include "panel/chart.h"
-#include "panel/file_field.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
 #include "state/program_state.h"
 
 namespace osplotm::test {
-
-inline const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
 
 // The panel as the run leaves it after splitting `source`: one spinner step
 // per copied line, one chart frame per line without a pause, each file's

@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
 #include "support/file_tree.h"
 
 namespace osplotm::test {
 namespace failing {
-
-inline const std::string separator = repeated(79, '\xCD') + "\r\n";
-inline const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
 
 enum class Stage {
   configuration,  // fails before anything is split
@@ -54,10 +49,11 @@ inline std::vector<FailingRun> runs() {
   return {
       // Reported failures: the notice, the log, status 1.
       FailingRun{"NoConfigurationNewLog", {}, 1, "Could not find config file (OSPLOTM.CFG)."},
-      FailingRun{"EmptyConfigurationEarlierLog",
-                 {{"OSPLOTM.CFG", ""}, {"OSPLOTM.ERR", separator + "older\r\n" + separator}},
-                 1,
-                 "Could not find config file (OSPLOTM.CFG)."},
+      FailingRun{
+          "EmptyConfigurationEarlierLog",
+          {{"OSPLOTM.CFG", ""}, {"OSPLOTM.ERR", log_separator + "older\r\n" + log_separator}},
+          1,
+          "Could not find config file (OSPLOTM.CFG)."},
       // The empty OSPLOTM.CFG goes; the configuration beside it, spelled
       // in small letters, stays byte for byte.
       FailingRun{"EmptyConfigurationBesideOneInSmallLetters",

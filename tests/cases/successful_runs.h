@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cases/display_file_model.h"
 #include "support/file_tree.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::test {
 namespace successful {
 
-inline const std::string three_screens =
-    "@CLS@@0F@Callers\r\n\xDB\xDB\xDB\r\n@PAUSE@\r\n"
-    "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
-    "@CLS@Downloads\r\n@PAUSE@\r\n";
 inline const std::string configuration = "GRAPHS.BBS\r\nOUT\r\n";
 
 struct SuccessfulRun {

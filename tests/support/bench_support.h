@@ -1,6 +1,6 @@
-// What the benchmarks share: a scratch directory to work in, synthetic
-// display files, and a standard output that says it is a terminal and only
-// counts what it is sent.
+// What the benchmarks share beyond the tests' support (their scratch
+// directories among it): synthetic display files, and a standard output that
+// says it is a terminal and only counts what it is sent.
 #pragma once
 
 #include <cstddef>
@@ -11,23 +11,6 @@
 #include "platform/standard_streams.h"
 
 namespace osplotm::bench {
-
-// A fresh directory under $TMPDIR, made the working directory for its
-// lifetime and removed with its contents afterwards.
-class ScratchWorkingDirectory {
- public:
-  ScratchWorkingDirectory();
-  ~ScratchWorkingDirectory();
-  ScratchWorkingDirectory(const ScratchWorkingDirectory&) = delete;
-  ScratchWorkingDirectory& operator=(const ScratchWorkingDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, std::string_view bytes) const;
-
- private:
-  std::string path_;
-  std::string previous_;
-};
 
 // A display file of `screens` screens: each an "@CLS@" line, text lines, and
 // a "@PAUSE@" line, every line `line_length` bytes before its CR LF, and

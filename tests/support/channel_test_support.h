@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "doubles/faulty_file_system.h"
 #include "files/text_channel.h"
 #include "platform/file_system.h"
+#include "support/installed.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::test {
@@ -38,13 +40,16 @@ inline std::vector<Text> lines_of_file(const std::string& name) {
 }
 
 // A test installs `faulty` to inject faults or count calls; it wraps the
-// host's file system and outlives the channels, which are closed first.
+// host's file system and stays installed until the channels are closed.
 class InScratchDirectory : public ::testing::Test {
  protected:
   void TearDown() override {
     close_all_quietly();
-    platform::set_file_system(nullptr);
+    installed_.reset();
   }
+
+  // Installs `files` until the test's channels are closed.
+  void install(platform::FileSystem& files) { installed_.emplace(files); }
 
   // The lines of a file IN.TXT that holds `bytes`, as lines_of_file reads them.
   std::vector<Text> lines_of(const std::string& bytes) {
@@ -55,6 +60,9 @@ class InScratchDirectory : public ::testing::Test {
   ScratchDir dir;
   WorkingDirectory here{dir.path()};
   platform::FaultyFileSystem faulty{platform::file_system()};
+
+ private:
+  std::optional<InstalledFileSystem> installed_;
 };
 
 }  // namespace osplotm::test

@@ -4,7 +4,6 @@
 
 #include "console/console.h"
 #include "panel/chart.h"
-#include "panel/file_field.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
 #include "state/program_state.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/windows_console_keyboard.h"
+#include "platform/windows_keyboard.h"
 #include "platform/windows_standard_streams.h"
 
 namespace osplotm::platform {
@@ -70,7 +70,7 @@ class ConsoleKeys : public ::testing::Test {
 
 // Key-downs count, Shift alone among them; key-ups and focus events do not.
 TEST_F(ConsoleKeys, KeyDownsInTheBufferAreTheKeysWaiting) {
-  ConsoleKeyboard keyboard;
+  WindowsKeyboard keyboard;
   ASSERT_TRUE(keyboard.present());
   EXPECT_EQ(keyboard.waiting(), 0);
   EXPECT_FALSE(keyboard.wait_for_more_than(0, 100));
@@ -91,7 +91,7 @@ TEST_F(ConsoleKeys, KeyDownsInTheBufferAreTheKeysWaiting) {
 // A key typed during the wait ends it although keys wait already (they
 // keep the input handle signalled), and every key stays, in its order.
 TEST_F(ConsoleKeys, AKeyTypedWhileKeysWaitEndsTheWaitAndAllStayInOrder) {
-  ConsoleKeyboard keyboard;
+  WindowsKeyboard keyboard;
   type(input_, {key('A', L'a', true), key('A', L'a', false)});
   ASSERT_EQ(keyboard.waiting(), 1);
   std::thread typist([this] {
@@ -114,7 +114,7 @@ TEST_F(ConsoleKeys, CtrlCIsAKeyWhileAskedAndTheEndKeysAreDroppedAfter) {
   DWORD found = 0;
   ASSERT_TRUE(::GetConsoleMode(input_, &found));
   {
-    ConsoleKeyboard keyboard;
+    WindowsKeyboard keyboard;
     DWORD mode = 0;
     ::GetConsoleMode(input_, &mode);
     EXPECT_EQ(mode & (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT), 0u);

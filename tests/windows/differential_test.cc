@@ -58,7 +58,7 @@ std::vector<Scenario> every_scenario() {
   for (const auto& run : failing::runs()) {
     scenarios.push_back({std::string("Failing") + run.name, run.setup, run.read_only});
   }
-  const FileTree graphs = {{"GRAPHS.BBS", successful::three_screens}, {"OUT/", ""}};
+  const FileTree graphs = {{"GRAPHS.BBS", three_screens}, {"OUT/", ""}};
   scenarios.push_back({"AbsoluteNames", graphs, nullptr, "GRAPHS.BBS", "OUT", 0});
   scenarios.push_back({"AbsoluteNamesMissingSource", graphs, nullptr, "NONE.BBS", "OUT", 1});
   scenarios.push_back(

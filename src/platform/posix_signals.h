@@ -1,5 +1,6 @@
-// The modes of the terminal that the run changed, kept where the signal
-// handlers can reach them (posix_signals.cc).
+// What the POSIX signal handlers need beyond signals.h: the modes of the
+// terminal that the run changed, for a stop or a second end signal to put
+// back.
 #pragma once
 
 #include <termios.h>

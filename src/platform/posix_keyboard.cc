@@ -1,4 +1,4 @@
-#include "platform/posix_terminal_keyboard.h"
+#include "platform/posix_keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/posix_terminal_modes.h"
+#include "platform/posix_signals.h"
 #include "platform/signals.h"
 
 namespace osplotm::platform {
@@ -31,7 +31,7 @@ std::int64_t now_ms() {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard() {
+PosixKeyboard::PosixKeyboard() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   if (::tcgetpgrp(fd) != ::getpgrp() || ::tcgetattr(fd, &saved_) != 0) {
@@ -48,19 +48,19 @@ TerminalKeyboard::TerminalKeyboard() {
 
 // The terminal may not take every flag as asked: the modes it reports are
 // the ones to recognise later.
-void TerminalKeyboard::use_run_modes(const termios& modes) {
+void PosixKeyboard::use_run_modes(const termios& modes) {
   if (::tcsetattr(fd_, TCSANOW, &modes) != 0) return;
   if (::tcgetattr(fd_, &run_) != 0) run_ = modes;
   modes_changed_ = true;
   keep_terminal_modes(fd_, saved_, run_);
 }
 
-TerminalKeyboard::~TerminalKeyboard() {
+PosixKeyboard::~PosixKeyboard() {
   restore_modes();
   if (fd_ >= 0) ::close(fd_);
 }
 
-void TerminalKeyboard::restore_modes() {
+void PosixKeyboard::restore_modes() {
   if (modes_changed_) {
     forget_terminal_modes();
     termios now{};
@@ -76,7 +76,7 @@ void TerminalKeyboard::restore_modes() {
 }
 
 // Only while the terminal has the run's modes: another program's stay.
-void TerminalKeyboard::take_interrupt_as_key(bool on) {
+void PosixKeyboard::take_interrupt_as_key(bool on) {
   termios now{};
   if (!modes_changed_ || ::tcgetattr(fd_, &now) != 0 || !same_terminal_modes(now, run_)) return;
   termios modes = run_;
@@ -87,7 +87,7 @@ void TerminalKeyboard::take_interrupt_as_key(bool on) {
 // A TIOCSTI without a byte to put says whether it would be let through:
 // refused it fails at once (EIO, EPERM), let through it fails only on
 // reading the byte (EFAULT).
-bool TerminalKeyboard::can_put_keys_back() {
+bool PosixKeyboard::can_put_keys_back() {
   return ::ioctl(fd_, TIOCSTI, nullptr) != 0 && errno == EFAULT;
 }
 
@@ -96,7 +96,7 @@ bool TerminalKeyboard::can_put_keys_back() {
 // the system lets no key be put back, a lone waiting byte (the key that
 // ended the wait, nothing typed before it) is still taken, for it may be
 // one of them; more bytes are left as they are.
-void TerminalKeyboard::drop_end_of_input_keys() {
+void PosixKeyboard::drop_end_of_input_keys() {
   if (fd_ < 0) return;
   const int count = bytes_unread();
   if (count <= 0) return;
@@ -126,7 +126,7 @@ void TerminalKeyboard::drop_end_of_input_keys() {
   last_count_ = 0;
 }
 
-int TerminalKeyboard::bytes_unread() {
+int PosixKeyboard::bytes_unread() {
   int count = 0;
   if (::ioctl(fd_, FIONREAD, &count) != 0) return 0;
   return count;
@@ -135,7 +135,7 @@ int TerminalKeyboard::bytes_unread() {
 // While the job was stopped, a shell had the terminal: it may have read
 // keys that waited here, and what is left or typed meanwhile came before
 // the job went on. So the count goes on from what it was before the stop.
-int TerminalKeyboard::waiting() {
+int PosixKeyboard::waiting() {
   if (fd_ < 0) return 0;
   const int unread = bytes_unread();
   if (times_continued() != continues_seen_) {
@@ -146,7 +146,7 @@ int TerminalKeyboard::waiting() {
   return last_count_;
 }
 
-bool TerminalKeyboard::wait_for_more_than(int count, int milliseconds) {
+bool PosixKeyboard::wait_for_more_than(int count, int milliseconds) {
   if (waiting() > count) return true;
   if (fd_ < 0) {
     ::poll(nullptr, 0, milliseconds);
@@ -169,7 +169,7 @@ bool TerminalKeyboard::wait_for_more_than(int count, int milliseconds) {
   }
 }
 
-void TerminalKeyboard::discard_waiting() {
+void PosixKeyboard::discard_waiting() {
   if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
   not_counted_ = 0;
   last_count_ = 0;
@@ -177,7 +177,7 @@ void TerminalKeyboard::discard_waiting() {
 
 // A stop and continue of the job interrupts the look as well; only an end
 // signal gives up on the key.
-int TerminalKeyboard::next_byte(int milliseconds) {
+int PosixKeyboard::next_byte(int milliseconds) {
   for (;;) {
     pollfd watch{fd_, POLLIN, 0};
     const int ready = ::poll(&watch, 1, milliseconds);
@@ -193,7 +193,7 @@ int TerminalKeyboard::next_byte(int milliseconds) {
 // ESC [ or ESC O starts a sequence that ends with a byte from @ to ~; ESC
 // and any other byte is an Alt key; a UTF-8 lead byte brings its
 // continuation bytes.
-void TerminalKeyboard::read_key() {
+void PosixKeyboard::read_key() {
   if (fd_ < 0) return;
   const int first = next_byte(-1);
   if (first < 0) return;

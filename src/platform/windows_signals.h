@@ -5,8 +5,8 @@
 // for Ctrl-Break, 128 + 1 for a closed console) and sets an event that every
 // wait of the platform watches, so the run notices at once and ends as on
 // the other hosts. What the console looked like before the run is kept here
-// for a hard end: a second event puts it back from the handler thread and
-// ends the process at once.
+// for an emergency exit: a second event puts it back from the handler
+// thread and ends the process at once.
 #pragma once
 
 #include <windows.h>
@@ -24,13 +24,13 @@ HANDLE end_event();
 // a key itself; Wine's on a terminal still raises the event.)
 void deliver_interrupt_as_key(HANDLE input);
 
-// What a hard end puts back on the console's input: its mode as found;
+// What an emergency exit puts back on the console's input: its mode as found;
 // INVALID_HANDLE_VALUE forgets it.
 void keep_console_input(HANDLE input, DWORD found_mode);
 
-// What a hard end puts back on the console's screen: the mode, the cursor
+// What an emergency exit puts back on the console's screen: the mode, the cursor
 // and the colours as found; `sequences` when the screen takes VT sequences
-// (the end bytes are written then). INVALID_HANDLE_VALUE forgets it.
+// (the reset sequence is written then). INVALID_HANDLE_VALUE forgets it.
 void keep_console_output(HANDLE output, DWORD found_mode, const CONSOLE_CURSOR_INFO& found_cursor,
                          WORD found_attributes, bool sequences);
 

@@ -1,6 +1,6 @@
 // The keyboard of a real (pseudo-)terminal: a key is read whole, the modes
 // come back, the end keys can be taken out of the waiting ones.
-#include "platform/posix_terminal_keyboard.h"
+#include "platform/posix_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ class ReadKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ReadKeyTest, OneKeyIsReadWhole) {
   PtyProcess child([] {
-    TerminalKeyboard keys;
+    PosixKeyboard keys;
     say("READY");
     keys.read_key();
     say("LEFT " + std::to_string(keys.waiting()));
@@ -67,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, ReadKeyTest,
                                            KeyCase{"Umlaut", "\xC3\xA4", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TerminalKeyboardTest, ModesComeBackAndDiscardEmptiesTheBuffer) {
+TEST(PosixKeyboardTest, ModesComeBackAndDiscardEmptiesTheBuffer) {
   PtyProcess child([] {
     termios before;
     ::tcgetattr(STDIN_FILENO, &before);
     {
-      TerminalKeyboard keys;
+      PosixKeyboard keys;
       termios during;
       ::tcgetattr(STDIN_FILENO, &during);
       say((during.c_lflag & (ECHO | ICANON)) == 0 ? "QUIET" : "NOT QUIET");
@@ -93,14 +93,14 @@ TEST(TerminalKeyboardTest, ModesComeBackAndDiscardEmptiesTheBuffer) {
   EXPECT_EQ(child.output().find("NOT"), std::string::npos) << child.output();
 }
 
-TEST(TerminalKeyboardTest, WithoutAControllingTerminalThereIsNoKeyboard) {
+TEST(PosixKeyboardTest, WithoutAControllingTerminalThereIsNoKeyboard) {
   PtyProcess child([] {
     // The child leads the terminal's session; its own child can leave it
     // for a new session, which has no controlling terminal.
     const pid_t grandchild = ::fork();
     if (grandchild == 0) {
       if (::setsid() < 0) ::_exit(3);
-      TerminalKeyboard keys;
+      PosixKeyboard keys;
       say(keys.present() ? "PRESENT" : "ABSENT");
       ::_exit(0);
     }
@@ -120,9 +120,9 @@ namespace {
 
 // While the interrupt character is a key it comes as a byte, and no signal;
 // afterwards the terminal has its interrupt character again.
-TEST(TerminalKeyboardKeysTest, TheInterruptCharacterIsAKeyWhileAsked) {
+TEST(PosixKeyboardKeysTest, TheInterruptCharacterIsAKeyWhileAsked) {
   PtyProcess child([] {
-    TerminalKeyboard keys;
+    PosixKeyboard keys;
     keys.take_interrupt_as_key(true);
     termios during{};
     const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
@@ -145,13 +145,13 @@ TEST(TerminalKeyboardKeysTest, TheInterruptCharacterIsAKeyWhileAsked) {
 
 // The end-of-file and interrupt characters are taken out from among the
 // waiting keys; the others stay, in their order.
-TEST(TerminalKeyboardKeysTest, DroppingTheEndKeysLeavesTheOthersInOrder) {
+TEST(PosixKeyboardKeysTest, DroppingTheEndKeysLeavesTheOthersInOrder) {
   PtyProcess child([] {
     if (::ioctl(STDIN_FILENO, TIOCSTI, nullptr) == 0 || errno != EFAULT) {
       say("NO PUT BACK");
       return 0;
     }
-    TerminalKeyboard keys;
+    PosixKeyboard keys;
     keys.take_interrupt_as_key(true);
     say("TYPE");
     while (keys.waiting() < 8) ::usleep(1000);

@@ -13,13 +13,13 @@
 
 namespace osplotm::platform {
 
-class ConsoleKeyboard final : public Keyboard {
+class WindowsKeyboard final : public Keyboard {
  public:
   // Without a console there is no keyboard (present() is false).
-  ConsoleKeyboard();
-  ~ConsoleKeyboard() override;
-  ConsoleKeyboard(const ConsoleKeyboard&) = delete;
-  ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
+  WindowsKeyboard();
+  ~WindowsKeyboard() override;
+  WindowsKeyboard(const WindowsKeyboard&) = delete;
+  WindowsKeyboard& operator=(const WindowsKeyboard&) = delete;
 
   bool present() override { return input_ != INVALID_HANDLE_VALUE; }
   int waiting() override;

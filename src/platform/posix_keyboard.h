@@ -13,14 +13,14 @@
 
 namespace osplotm::platform {
 
-class TerminalKeyboard final : public Keyboard {
+class PosixKeyboard final : public Keyboard {
  public:
   // Without a controlling terminal, or in a background job, there is no
   // keyboard (present() is false) and the terminal is left alone.
-  TerminalKeyboard();
-  ~TerminalKeyboard() override;
-  TerminalKeyboard(const TerminalKeyboard&) = delete;
-  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+  PosixKeyboard();
+  ~PosixKeyboard() override;
+  PosixKeyboard(const PosixKeyboard&) = delete;
+  PosixKeyboard& operator=(const PosixKeyboard&) = delete;
 
   bool present() override { return fd_ >= 0; }
   int waiting() override;

@@ -1,10 +1,10 @@
-#include "platform/windows_console_keyboard.h"
+#include "platform/windows_keyboard.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/signals.h"
-#include "platform/windows_console_control.h"
+#include "platform/windows_signals.h"
 
 namespace osplotm::platform {
 namespace {
@@ -52,7 +52,7 @@ std::int64_t now_ms() {
 
 }  // namespace
 
-ConsoleKeyboard::ConsoleKeyboard() {
+WindowsKeyboard::WindowsKeyboard() {
   const HANDLE input =
       ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -71,7 +71,7 @@ ConsoleKeyboard::ConsoleKeyboard() {
   if (mode_changed_) keep_console_input(input_, found_mode_);
 }
 
-ConsoleKeyboard::~ConsoleKeyboard() {
+WindowsKeyboard::~WindowsKeyboard() {
   if (input_ == INVALID_HANDLE_VALUE) return;
   deliver_interrupt_as_key(INVALID_HANDLE_VALUE);
   if (mode_changed_) {
@@ -81,7 +81,7 @@ ConsoleKeyboard::~ConsoleKeyboard() {
   ::CloseHandle(input_);
 }
 
-void ConsoleKeyboard::drop_leading_non_keys() {
+void WindowsKeyboard::drop_leading_non_keys() {
   INPUT_RECORD event;
   DWORD got = 0;
   while (::PeekConsoleInputW(input_, &event, 1, &got) && got == 1 && !is_key_down(event)) {
@@ -89,14 +89,14 @@ void ConsoleKeyboard::drop_leading_non_keys() {
   }
 }
 
-int ConsoleKeyboard::waiting() {
+int WindowsKeyboard::waiting() {
   if (input_ == INVALID_HANDLE_VALUE) return 0;
   drop_leading_non_keys();
   const std::vector<INPUT_RECORD> events = peek_all(input_);
   return static_cast<int>(std::count_if(events.begin(), events.end(), is_key_down));
 }
 
-bool ConsoleKeyboard::wait_for_input(DWORD milliseconds) {
+bool WindowsKeyboard::wait_for_input(DWORD milliseconds) {
   const HANDLE watched[2] = {input_, end_event()};
   return ::WaitForMultipleObjects(2, watched, FALSE, milliseconds) == WAIT_OBJECT_0;
 }
@@ -105,7 +105,7 @@ bool ConsoleKeyboard::wait_for_input(DWORD milliseconds) {
 // on the input handle (Wine's, on a terminal, only then), so the wait is on
 // the handle itself. Keys that wait already keep it signalled: for the
 // wait they are taken out of the buffer, and put back in their order.
-bool ConsoleKeyboard::wait_for_more_than(int count, int milliseconds) {
+bool WindowsKeyboard::wait_for_more_than(int count, int milliseconds) {
   if (waiting() > count) return true;
   if (input_ == INVALID_HANDLE_VALUE) {
     ::WaitForSingleObject(end_event(), static_cast<DWORD>(std::max(0, milliseconds)));
@@ -130,18 +130,18 @@ bool ConsoleKeyboard::wait_for_more_than(int count, int milliseconds) {
   }
 }
 
-void ConsoleKeyboard::discard_waiting() {
+void WindowsKeyboard::discard_waiting() {
   if (input_ != INVALID_HANDLE_VALUE) ::FlushConsoleInputBuffer(input_);
 }
 
-void ConsoleKeyboard::take_interrupt_as_key(bool on) {
+void WindowsKeyboard::take_interrupt_as_key(bool on) {
   if (input_ == INVALID_HANDLE_VALUE) return;
   const DWORD mode = on ? run_mode_ & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT) : run_mode_;
   ::SetConsoleMode(input_, mode);
   deliver_interrupt_as_key(on ? input_ : INVALID_HANDLE_VALUE);
 }
 
-void ConsoleKeyboard::drop_end_of_input_keys() {
+void WindowsKeyboard::drop_end_of_input_keys() {
   if (input_ == INVALID_HANDLE_VALUE) return;
   std::vector<INPUT_RECORD> events = take_all(input_);
   std::erase_if(events, [](const INPUT_RECORD& event) {
@@ -152,7 +152,7 @@ void ConsoleKeyboard::drop_end_of_input_keys() {
   put_back(input_, events);
 }
 
-void ConsoleKeyboard::read_key() {
+void WindowsKeyboard::read_key() {
   if (input_ == INVALID_HANDLE_VALUE) return;
   for (;;) {
     if (!wait_for_input(INFINITE)) return;  // an end event
