@@ -1,7 +1,8 @@
 // The program's command line: --help, -h and --version answer on standard
-// output with status 0, anything else is refused on standard error with
-// status 2, and neither touches a file; without arguments the run is the
-// usual one.
+// output with status 0 wherever they stand, and touch no file; any other
+// argument is named in one warning on standard error and the run is the
+// usual one; a help or version that cannot be written is status 1 and a
+// message on standard error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,17 +19,23 @@ namespace osplotm::test {
 namespace {
 
 const std::string usage_start = "Usage: osplotm [--help | --version]\n";
-const std::string version_line = "osplotm " OSPLOTM_VERSION "\n";
+const std::string version_text = "osplotm " OSPLOTM_VERSION
+                                 "\nCopyright (c) 2026 the osplotm authors\n"
+                                 "MIT licence: see LICENSE\n";
 
-std::string refusal(const std::string& argument) {
-  return "osplotm: unknown argument '" + argument + "'; see 'osplotm --help'\n";
+std::string ignoring(const std::string& named) {
+  return "osplotm: ignoring " + named + ": osplotm takes no arguments, see --help\n";
 }
+
+const FileTree configured = {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"},
+                             {"GRAPHS.BBS", "@CLS@one\r\n@PAUSE@\r\n"},
+                             {"OUT/", ""}};
 
 struct ArgumentCase {
   const char* name;
   std::vector<std::string> arguments;
-  int status;
-  std::string output;  // for the usage: how it starts
+  bool runs;           // the split runs (else the option is answered)
+  std::string output;  // an answer (for the usage: how it starts)
   std::string errors;
   friend void PrintTo(const ArgumentCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -43,22 +50,32 @@ std::set<std::string> names_in(const std::filesystem::path& directory) {
 
 class ArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
 
-// In an empty directory a run would leave OSPLOTM.ERR; in one with a
-// configuration it would write OSPLOT1.BBS. Neither may appear.
-TEST_P(ArgumentTest, AnswersWithoutTouchingAFile) {
+// An answered option: in an empty directory a run would leave OSPLOTM.ERR;
+// in one with a configuration it would write OSPLOT1.BBS. Neither may
+// appear. An ignored argument: the warning, then the run as without it (the
+// failure notice and its log entry, status 1; the split, status 0).
+TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
   const ArgumentCase& wanted = GetParam();
-  for (const bool configured : {false, true}) {
+  for (const bool with_configuration : {false, true}) {
     ScratchDir scratch;
-    if (configured) {
-      write_tree(scratch.path(), {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"},
-                                  {"GRAPHS.BBS", "@CLS@one\r\n@PAUSE@\r\n"},
-                                  {"OUT/", ""}});
-    }
+    if (with_configuration) write_tree(scratch.path(), configured);
     const std::set<std::string> before = names_in(scratch.path());
 
     const ProgramRun run = run_without_terminal(scratch.path(), wanted.arguments);
 
-    EXPECT_EQ(run.status, wanted.status);
+    EXPECT_EQ(run.errors, wanted.errors);
+    if (wanted.runs) {
+      EXPECT_EQ(run.status, with_configuration ? 0 : 1);
+      if (with_configuration) {
+        EXPECT_EQ(read_file(scratch / "OUT" / "OSPLOT1.BBS"), "@CLS@one\r\n@PAUSE@\r\n");
+        EXPECT_NE(run.output.find("Successful"), std::string::npos);
+      } else {
+        EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
+        EXPECT_NE(run.output.find("Check OSPLOTM.ERR for information."), std::string::npos);
+      }
+      continue;
+    }
+    EXPECT_EQ(run.status, 0);
     if (wanted.output == usage_start) {
       EXPECT_TRUE(run.output.starts_with(usage_start)) << run.output;
       EXPECT_NE(run.output.find("OSPLOTM.CFG"), std::string::npos);
@@ -67,9 +84,8 @@ TEST_P(ArgumentTest, AnswersWithoutTouchingAFile) {
     } else {
       EXPECT_EQ(run.output, wanted.output);
     }
-    EXPECT_EQ(run.errors, wanted.errors);
     EXPECT_EQ(names_in(scratch.path()), before);
-    if (configured) {
+    if (with_configuration) {
       EXPECT_TRUE(std::filesystem::is_empty(scratch / "OUT"));
     }
   }
@@ -77,17 +93,48 @@ TEST_P(ArgumentTest, AnswersWithoutTouchingAFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ArgumentTest,
-    ::testing::Values(ArgumentCase{"Help", {"--help"}, 0, usage_start, ""},
-                      ArgumentCase{"ShortHelp", {"-h"}, 0, usage_start, ""},
-                      ArgumentCase{"Version", {"--version"}, 0, version_line, ""},
-                      ArgumentCase{"AFileName", {"somefile"}, 2, "", refusal("somefile")},
-                      ArgumentCase{"AnUnknownOption", {"--verbose"}, 2, "", refusal("--verbose")},
-                      ArgumentCase{"HelpMisspelt", {"--hlep"}, 2, "", refusal("--hlep")},
-                      ArgumentCase{"ADash", {"-"}, 2, "", refusal("-")},
-                      ArgumentCase{"AnEmptyArgument", {""}, 2, "", refusal("")},
-                      ArgumentCase{
-                          "ASecondArgument", {"--help", "--version"}, 2, "", refusal("--version")},
-                      ArgumentCase{"AnythingAfterHelp", {"-h", "x"}, 2, "", refusal("x")}),
+    ::testing::Values(
+        ArgumentCase{"Help", {"--help"}, false, usage_start, ""},
+        ArgumentCase{"ShortHelp", {"-h"}, false, usage_start, ""},
+        ArgumentCase{"Version", {"--version"}, false, version_text, ""},
+        ArgumentCase{"HelpAfterAnArgument", {"x", "--help"}, false, usage_start, ""},
+        ArgumentCase{"AnythingAfterHelp", {"-h", "x"}, false, usage_start, ""},
+        ArgumentCase{"VersionAfterTwo", {"NODE1", "/B", "--version"}, false, version_text, ""},
+        ArgumentCase{"TheFirstAnsweredOne", {"--help", "--version"}, false, usage_start, ""},
+        ArgumentCase{"ANodeNumber", {"NODE1"}, true, "", ignoring("argument 'NODE1'")},
+        ArgumentCase{"TwoArguments", {"NODE1", "/B"}, true, "", ignoring("arguments 'NODE1' '/B'")},
+        ArgumentCase{"AnUnknownOption", {"--verbose"}, true, "", ignoring("argument '--verbose'")},
+        ArgumentCase{"HelpMisspelt", {"--hlep"}, true, "", ignoring("argument '--hlep'")},
+        ArgumentCase{"ADash", {"-"}, true, "", ignoring("argument '-'")},
+        ArgumentCase{"AnEmptyArgument", {""}, true, "", ignoring("argument ''")},
+        ArgumentCase{"WindowsHelpHere", {"/?"}, true, "", ignoring("argument '/?'")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnwritableCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  OutputTo output;
+};
+
+class UnwritableAnswerTest : public ::testing::TestWithParam<UnwritableCase> {};
+
+// A help or version that does not get out is no success: status 1, and
+// standard error says so.
+TEST_P(UnwritableAnswerTest, EndsWithStatus1AndAMessage) {
+  ScratchDir scratch;
+  const ProgramRun run =
+      run_without_terminal(scratch.path(), GetParam().arguments, GetParam().output);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "osplotm: cannot write to standard output\n");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnwritableAnswerTest,
+    ::testing::Values(UnwritableCase{"HelpToAFullDevice", {"--help"}, OutputTo::full_device},
+                      UnwritableCase{"VersionToAFullDevice", {"--version"}, OutputTo::full_device},
+                      UnwritableCase{"HelpToAClosedOutput", {"x", "-h"}, OutputTo::closed},
+                      UnwritableCase{"VersionToAClosedOutput", {"--version"}, OutputTo::closed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoArgumentsTest, RunsAsEver) {

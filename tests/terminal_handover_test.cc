@@ -186,16 +186,17 @@ constexpr int ends_for_the_program[] = {SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBU
 // What the small shell below tells after the program ended.
 struct Afterwards {
   int status = -1;          // exit status, or 128 + the signal
+  bool by_signal = false;   // a signal ended the program (else it exited)
   bool modes_kept = false;  // the terminal's modes as expected
   std::string left;         // the bytes left unread on the terminal
   bool put_back = false;    // whether the terminal takes keys back (TIOCSTI)
 };
 
 // Plays a shell on the terminal: runs the program in the same process
-// group, waits for it and then writes "[status S modes kept|changed
-// put-back yes|no left XX..]" where the cursor stands, as a shell's prompt comes. The modes
-// expected afterwards are those before the run, or those that
-// `while_running` (a pager sharing the terminal) sets.
+// group, waits for it and then writes "[status S by exit|signal modes
+// kept|changed put-back yes|no left XX..]" where the cursor stands, as a shell's prompt comes. The
+// modes expected afterwards are those before the run, or those that `while_running` (a pager
+// sharing the terminal) sets.
 int small_shell(const std::function<std::optional<termios>(int tty)>& while_running = nullptr) {
   for (const int signal : ends_for_the_program) ::signal(signal, SIG_IGN);
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
@@ -237,7 +238,8 @@ int small_shell(const std::function<std::optional<termios>(int tty)>& while_runn
   // Whether a key can be put back into this terminal's input, as the
   // program would find it (a byte to put is asked for only when allowed).
   const bool put_back = ::ioctl(tty, TIOCSTI, nullptr) != 0 && errno == EFAULT;
-  const std::string report = "[status " + std::to_string(status) + " modes " +
+  const std::string report = "[status " + std::to_string(status) + " by " +
+                             (WIFSIGNALED(raw) ? "signal" : "exit") + " modes " +
                              (kept ? "kept" : "changed") + " put-back " +
                              (put_back ? "yes" : "no") + " left " + left + "]";
   if (::write(STDOUT_FILENO, report.data(), report.size()) < 0) return 121;
@@ -253,13 +255,16 @@ Afterwards afterwards_of(PtyProcess& shell, std::string* program_output = nullpt
   const std::size_t at = output.rfind("[status ");
   if (at == std::string::npos) return after;
   if (program_output != nullptr) *program_output = output.substr(0, at);
+  char by[8] = {};
   char modes[16] = {};
   char put_back[8] = {};
   char left[256] = {};
-  if (std::sscanf(output.c_str() + at, "[status %d modes %15s put-back %7s left %255[0-9A-F]]",
-                  &after.status, modes, put_back, left) < 3) {
+  if (std::sscanf(output.c_str() + at,
+                  "[status %d by %7s modes %15s put-back %7s left %255[0-9A-F]]", &after.status, by,
+                  modes, put_back, left) < 4) {
     return after;
   }
+  after.by_signal = std::string(by) == "signal";
   after.modes_kept = std::string(modes) == "kept";
   after.put_back = std::string(put_back) == "yes";
   after.left = left;
@@ -333,7 +338,8 @@ struct KeyDuringTheCopy {
 class KeyDuringTheCopyTest : public ::testing::TestWithParam<KeyDuringTheCopy> {};
 
 // During the copy Ctrl-C stays an interrupt and Ctrl-\ a quit; either way
-// the modes come back and the prompt comes below the picture.
+// the modes come back, the prompt comes below the picture, and the process
+// ends by the signal, as the shell sees.
 TEST_P(KeyDuringTheCopyTest, EndsTheRunAndHandsTheTerminalBack) {
   ScratchDir scratch;
   write_long_copy(scratch);
@@ -343,6 +349,7 @@ TEST_P(KeyDuringTheCopyTest, EndsTheRunAndHandsTheTerminalBack) {
   std::string program;
   const Afterwards after = afterwards_of(shell, &program);
   EXPECT_EQ(after.status, GetParam().status);
+  EXPECT_TRUE(after.by_signal) << "the process exited instead of ending by the signal";
   EXPECT_TRUE(after.modes_kept) << "echo and line editing back";
   EXPECT_EQ(after.left, "");
   expect_prompt_below_the_picture(shell.output(), program);

@@ -108,7 +108,7 @@ void ConsoleOutput::finish(Console& model) {
 }
 
 void ConsoleOutput::end_for_signal() {
-  end_process(128 + platform::caught_signal());
+  end_process(status_for_signal(platform::caught_signal()));
 }
 
 }  // namespace osplotm

@@ -20,7 +20,7 @@ constexpr std::int64_t slice_ms = 50;
 // Also paints the screen again when the job went on after a stop, as the
 // console's own poll does: the wait may last long.
 void end_on_signal() {
-  if (platform::caught_signal() != 0) end_process(128 + platform::caught_signal());
+  if (platform::caught_signal() != 0) end_process(status_for_signal(platform::caught_signal()));
   if (platform::repaint_requested() && console().output() != nullptr) {
     console().output()->repaint(console());
   }

@@ -9,6 +9,7 @@
 #include "files/text_channel.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/signals.h"
 
 namespace osplotm {
 namespace {
@@ -27,6 +28,12 @@ bool interactive() {
   return output != nullptr && output->interactive() && platform::keyboard().present();
 }
 
+// An end signal that came before the prompt, or while it waits, ends the
+// run by that signal: no key is needed.
+void end_on_signal() {
+  if (platform::caught_signal() != 0) end_process(status_for_signal(platform::caught_signal()));
+}
+
 // A key read without echo, with nothing typed before it counting and
 // nothing of it left behind.
 void prompt_for_key() {
@@ -34,8 +41,10 @@ void prompt_for_key() {
   put_text(prompt);
   refresh_console();
   platform::pause_milliseconds(pause_before_prompt_ms);
+  end_on_signal();
   platform::keyboard().discard_waiting();
   platform::keyboard().read_key();
+  end_on_signal();
   platform::keyboard().discard_waiting();
   put_line("");
 }
@@ -61,6 +70,7 @@ void fatal_error(int number, const Where& where) {
   put_line(fatal_error_report(number, where));
   refresh_console();
   close_all_quietly();
+  end_on_signal();
   if (interactive()) prompt_for_key();
   end_process(255);
 }

@@ -18,37 +18,59 @@
 namespace osplotm {
 namespace {
 
+void (*start_up_hook)() = nullptr;
+
+// The signals are caught first, before the terminal is touched: one that
+// comes while the keyboard takes the terminal is noticed, and the terminal
+// put back.
+struct CaughtSignals {
+  CaughtSignals() { platform::catch_end_signals(); }
+  ~CaughtSignals() { platform::release_end_signals(); }
+  CaughtSignals(const CaughtSignals&) = delete;
+  CaughtSignals& operator=(const CaughtSignals&) = delete;
+};
+
+std::unique_ptr<platform::Keyboard> take_the_terminal() {
+  std::unique_ptr<platform::Keyboard> keyboard = platform::open_terminal_keyboard();
+  if (start_up_hook != nullptr) start_up_hook();
+  return keyboard;
+}
+
 // What the run borrows from the host, given back in reverse order however
 // the run ends (an unforeseen exception included).
 class HostSetup {
  public:
   HostSetup()
       : streams_(platform::open_standard_streams()),
-        keyboard_(platform::open_terminal_keyboard()),
+        keyboard_(take_the_terminal()),
         output_(*streams_) {
     platform::set_keyboard(keyboard_.get());
     console().attach_output(&output_);
-    platform::catch_end_signals();
   }
   ~HostSetup() {
     output_.finish(console());
     console().attach_output(nullptr);
     platform::set_keyboard(nullptr);
     keyboard_.reset();  // the terminal's modes back
-    platform::release_end_signals();
   }
   HostSetup(const HostSetup&) = delete;
   HostSetup& operator=(const HostSetup&) = delete;
 
  private:
+  CaughtSignals signals_;
   std::unique_ptr<platform::StandardStreams> streams_;
   std::unique_ptr<platform::Keyboard> keyboard_;
   ConsoleOutput output_;
 };
 
+// A signal that came while the run took the terminal ends it before
+// anything is drawn.
 int run_to_its_end(void (*body)()) {
   try {
     try {
+      if (platform::caught_signal() != 0) {
+        end_process(status_for_signal(platform::caught_signal()));
+      }
       body();
     } catch (const RunTimeError& raised) {
       fatal_error(raised.number, raised.where);
@@ -62,6 +84,10 @@ int run_to_its_end(void (*body)()) {
 }
 
 }  // namespace
+
+void set_start_up_hook(void (*hook)()) {
+  start_up_hook = hook;
+}
 
 // What the run has to tell on standard error comes at its very end, once
 // the terminal is given back. When standard error is a terminal it is not

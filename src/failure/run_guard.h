@@ -4,13 +4,18 @@
 
 namespace osplotm {
 
-// Sets up the console's output for the real standard output, the keyboard
-// of the controlling terminal and the end and job-control signals (a stop
-// gives the terminal back, going on takes it again), then runs body. A
+// Catches the end and job-control signals (a stop gives the terminal back,
+// going on takes it again), then sets up the console's output for the real
+// standard output and the keyboard of the controlling terminal, then runs
+// body. A
 // run-time error goes to fatal_error; end_process (or a body that returns,
 // status 0) ends the run. Then every channel is closed quietly, the screen
 // finished (cursor shown, colours reset), the terminal's modes restored and
 // the signals put back. Returns the exit status.
 int guarded_run(void (*body)());
+
+// For tests: `hook` runs once the run has taken the terminal, before body
+// (nullptr: none), so that a signal can come in that window.
+void set_start_up_hook(void (*hook)());
 
 }  // namespace osplotm

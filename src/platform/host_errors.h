@@ -37,6 +37,9 @@ bool names_nothing(HostError host_error);
 // a lock, a missing file or a failing drive).
 bool access_refused(HostError host_error);
 
+// Whether the call was cut short by a signal (EINTR; on Windows none is).
+bool interrupted(HostError host_error);
+
 // Whether a creation failed because an entry of that name is there already.
 bool already_exists(HostError host_error);
 

@@ -1,14 +1,24 @@
 // Plain bytes to the host's standard output or standard error, for what the
-// program prints instead of a run (its usage, its version, a refused
-// argument). A stream that refuses them loses them.
+// program prints instead of a run (its usage, its version) and before one (a
+// warning), and what the host's help says of itself.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace osplotm::platform {
 
-void write_to_standard_output(std::string_view bytes);
-void write_to_standard_error(std::string_view bytes);
+// Whether every byte went out: a stream that is closed or refuses them (a
+// full disk) loses them.
+bool write_to_standard_output(std::string_view bytes);
+bool write_to_standard_error(std::string_view bytes);
+
+// The help options the host's own programs answer besides --help and -h:
+// "/?" and "-?" on Windows, none elsewhere.
+std::span<const std::string_view> host_help_options();
+
+// The help's last line: where the whole documentation is on this host.
+std::string_view documentation_pointer();
 
 // Whether standard error is a terminal (a console): what goes to it would
 // land on the screen.

@@ -15,6 +15,7 @@
 
 #include "platform/compiler.h"
 #include "platform/posix_file_lock.h"
+#include "platform/signals.h"
 
 namespace osplotm::platform {
 
@@ -64,7 +65,7 @@ HostError fill_when_empty(int handle, ReadAhead& ahead) {
       ahead.end = static_cast<std::size_t>(n);
       return 0;
     }
-    if (errno != EINTR) return errno;
+    if (errno != EINTR || caught_signal() != 0) return errno;
   }
 }
 
@@ -214,7 +215,12 @@ HostError share_and_prepare(int descriptor, OpenMode mode) {
 }  // namespace
 
 HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& handle) {
-  const int descriptor = ::open(path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+  // An open that waits (a FIFO with no reader yet) is cut short by a stop
+  // and goes on after it; an end signal gives up on it.
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR && caught_signal() == 0);
   if (descriptor < 0) return errno;
   if (const HostError failure = share_and_prepare(descriptor, mode)) return failure;
   if (mode == OpenMode::read) {
@@ -246,7 +252,7 @@ HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::
         got = static_cast<std::size_t>(n);
         return 0;
       }
-      if (errno != EINTR) return errno;
+      if (errno != EINTR || caught_signal() != 0) return errno;
     }
   }
   const char* bytes = nullptr;
@@ -272,7 +278,7 @@ HostError PosixFileSystem::write(int handle, const char* bytes, std::size_t coun
   while (taken < count) {
     const ssize_t n = ::write(handle, bytes + taken, count - taken);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && caught_signal() == 0) continue;
       return errno;
     }
     if (n == 0) break;
@@ -299,7 +305,7 @@ HostError PosixFileSystem::write_gathered(int handle, std::span<const char> firs
     }
     const ssize_t n = ::writev(handle, parts, part_count);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && caught_signal() == 0) continue;
       return errno;
     }
     if (n == 0) break;

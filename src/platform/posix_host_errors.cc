@@ -74,6 +74,10 @@ bool names_nothing(HostError host_error) {
   return host_error == ENOENT || host_error == ENOTDIR;
 }
 
+bool interrupted(HostError host_error) {
+  return host_error == EINTR;
+}
+
 bool access_refused(HostError host_error) {
   return host_error == EACCES || host_error == EPERM;
 }

@@ -31,7 +31,12 @@ std::int64_t now_ms() {
 
 }  // namespace
 
+// Standard output must be that terminal: a terminal is the controlling
+// one of one session alone. With standard output redirected (a pager that
+// reads the terminal too, `osplotm | less`) the terminal's modes and keys
+// are the other program's.
 PosixKeyboard::PosixKeyboard() {
+  if (::isatty(STDOUT_FILENO) != 1 || ::tcgetsid(STDOUT_FILENO) != ::getsid(0)) return;
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   if (::tcgetpgrp(fd) != ::getpgrp() || ::tcgetattr(fd, &saved_) != 0) {
@@ -48,8 +53,14 @@ PosixKeyboard::PosixKeyboard() {
 
 // The terminal may not take every flag as asked: the modes it reports are
 // the ones to recognise later.
+// The handlers know the modes before they are set: a signal that comes
+// meanwhile puts back the found ones.
 void PosixKeyboard::use_run_modes(const termios& modes) {
-  if (::tcsetattr(fd_, TCSANOW, &modes) != 0) return;
+  keep_terminal_modes(fd_, saved_, modes);
+  if (::tcsetattr(fd_, TCSANOW, &modes) != 0) {
+    if (!modes_changed_) forget_terminal_modes();
+    return;
+  }
   if (::tcgetattr(fd_, &run_) != 0) run_ = modes;
   modes_changed_ = true;
   keep_terminal_modes(fd_, saved_, run_);
@@ -155,14 +166,15 @@ bool PosixKeyboard::wait_for_more_than(int count, int milliseconds) {
   if (count + not_counted_ <= 0) {
     // Nothing waits: the terminal turns readable when a key comes.
     pollfd watch{fd_, POLLIN, 0};
-    ::poll(&watch, 1, milliseconds);
+    poll_unless_end_signal(&watch, 1, milliseconds);
     return waiting() > count;
   }
   const std::int64_t end = now_ms() + milliseconds;
   for (;;) {
     const std::int64_t left = end - now_ms();
     if (left <= 0) return false;
-    if (::poll(nullptr, 0, static_cast<int>(std::min<std::int64_t>(left, count_interval_ms))) < 0) {
+    const int slice = static_cast<int>(std::min<std::int64_t>(left, count_interval_ms));
+    if (poll_unless_end_signal(nullptr, 0, slice) < 0) {
       return false;  // a signal
     }
     if (waiting() > count) return true;
@@ -176,11 +188,11 @@ void PosixKeyboard::discard_waiting() {
 }
 
 // A stop and continue of the job interrupts the look as well; only an end
-// signal gives up on the key.
+// signal, before the look or during it, gives up on the key.
 int PosixKeyboard::next_byte(int milliseconds) {
   for (;;) {
     pollfd watch{fd_, POLLIN, 0};
-    const int ready = ::poll(&watch, 1, milliseconds);
+    const int ready = poll_unless_end_signal(&watch, 1, milliseconds);
     if (ready < 0 && errno == EINTR && caught_signal() == 0) continue;
     if (ready <= 0) return -1;
     unsigned char byte;

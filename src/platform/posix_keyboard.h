@@ -15,8 +15,9 @@ namespace osplotm::platform {
 
 class PosixKeyboard final : public Keyboard {
  public:
-  // Without a controlling terminal, or in a background job, there is no
-  // keyboard (present() is false) and the terminal is left alone.
+  // Without a controlling terminal, with standard output not that terminal,
+  // or in a background job, there is no keyboard (present() is false) and
+  // the terminal is left alone.
   PosixKeyboard();
   ~PosixKeyboard() override;
   PosixKeyboard(const PosixKeyboard&) = delete;

@@ -7,25 +7,34 @@
 namespace osplotm::platform {
 namespace {
 
-void write_all(int descriptor, std::string_view bytes) {
+bool write_all(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return;
+      return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
 }
 
 }  // namespace
 
-void write_to_standard_output(std::string_view bytes) {
-  write_all(STDOUT_FILENO, bytes);
+bool write_to_standard_output(std::string_view bytes) {
+  return write_all(STDOUT_FILENO, bytes);
 }
 
-void write_to_standard_error(std::string_view bytes) {
-  write_all(STDERR_FILENO, bytes);
+bool write_to_standard_error(std::string_view bytes) {
+  return write_all(STDERR_FILENO, bytes);
+}
+
+std::span<const std::string_view> host_help_options() {
+  return {};
+}
+
+std::string_view documentation_pointer() {
+  return "For the whole story, see osplotm(1).";
 }
 
 bool standard_error_is_a_terminal() {

@@ -1,6 +1,8 @@
 #include "platform/posix_signals.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,23 +18,52 @@ namespace {
 
 constexpr std::array<int, 3> end_signals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 3> stop_signals = {SIGTSTP, SIGTTIN, SIGTTOU};
-// Signals whose action is to end the process at once, with a core dump
-// where those are enabled: the terminal is put back first.
-constexpr std::array<int, 6> crash_signals = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default action ends the process (with a core
+// dump where those are enabled), and the real-time ones from SIGRTMIN to
+// SIGRTMAX besides: sent by another program, a timer, a CPU-time limit or a
+// fault. The terminal is put back, then the signal ends the process as it
+// would have.
+constexpr auto ending_signals = std::to_array<int>({
+    SIGQUIT,
+    SIGABRT,
+    SIGSEGV,
+    SIGBUS,
+    SIGFPE,
+    SIGILL,
+    SIGTRAP,
+    SIGSYS,
+    SIGXCPU,
+    SIGUSR1,
+    SIGUSR2,
+    SIGALRM,
+    SIGVTALRM,
+    SIGPROF,
+    SIGPOLL,
+    SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+});
+// Of those, the faults that happen again when the handler returns to them.
+constexpr std::array<int, 4> fault_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Ignored for the run: a closed output pipe shows as a failed write rather
+// than a lost run, and a file that may grow no further as a full disk
+// (EFBIG) rather than a cut file.
+constexpr std::array<int, 2> ignored_signals = {SIGPIPE, SIGXFSZ};
 
 struct SavedActions {
   std::array<struct sigaction, end_signals.size()> end;
   std::array<struct sigaction, stop_signals.size()> stop;
   struct sigaction cont;
-  struct sigaction pipe;
+  std::array<struct sigaction, ignored_signals.size()> ignored;
   struct sigaction resize;
-  std::array<struct sigaction, crash_signals.size()> crash;
-  std::array<bool, crash_signals.size()> crash_caught{};
+  // By signal number: the ending signals, the real-time ones included.
+  std::array<struct sigaction, NSIG> ending;
+  std::array<bool, NSIG> ending_caught{};
   bool saved = false;
 };
 SavedActions saved;
 
-// A crash from a stack overflow needs a stack of its own for its handler.
 alignas(16) char crash_stack[64 * 1024];
 
 // What a stop or an emergency exit puts back, set before the handlers can run.
@@ -115,15 +146,20 @@ extern "C" void record_end_signal(int signal) {
   }
 }
 
+bool is_fault(int signal) {
+  for (const int fault : fault_signals) {
+    if (fault == signal) return true;
+  }
+  return false;
+}
+
 // The terminal is put back, then the action found at the start (the
 // default, which may dump core) takes the signal: sent again when it was
 // sent, while a fault happens again when the handler returns to it.
-extern "C" void end_after_crash(int signal, siginfo_t* info, void*) {
+extern "C" void end_after_signal(int signal, siginfo_t* info, void*) {
   emergency_restore();
-  for (std::size_t i = 0; i < crash_signals.size(); ++i) {
-    if (crash_signals[i] == signal) sigaction(signal, &saved.crash[i], nullptr);
-  }
-  const bool fault = signal != SIGQUIT && signal != SIGABRT && info != nullptr && info->si_code > 0;
+  if (signal > 0 && signal < NSIG) sigaction(signal, &saved.ending[signal], nullptr);
+  const bool fault = is_fault(signal) && info != nullptr && info->si_code > 0;
   if (!fault) raise(signal);
 }
 
@@ -173,7 +209,19 @@ extern "C" void note_resize(int) {
   detail::repaint_wanted = 1;
 }
 
-void catch_crash_signals() {
+void catch_ending_signal(int signal, const struct sigaction& action) {
+  sigaction(signal, &action, &saved.ending[signal]);
+  saved.ending_caught[signal] = true;
+  // A signal the caller ignores (SIGQUIT for a shell's background job)
+  // stays ignored.
+  if (saved.ending[signal].sa_handler == SIG_IGN) {
+    sigaction(signal, &saved.ending[signal], nullptr);
+    saved.ending_caught[signal] = false;
+  }
+}
+
+void catch_ending_signals() {
+  // A crash from a stack overflow needs a stack of its own for its handler.
   stack_t current{};
   if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
     stack_t own{};
@@ -182,20 +230,12 @@ void catch_crash_signals() {
     sigaltstack(&own, nullptr);
   }
   struct sigaction action {};
-  action.sa_sigaction = end_after_crash;
+  action.sa_sigaction = end_after_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (const int signal : end_signals) sigaddset(&action.sa_mask, signal);
-  for (std::size_t i = 0; i < crash_signals.size(); ++i) {
-    sigaction(crash_signals[i], &action, &saved.crash[i]);
-    saved.crash_caught[i] = true;
-    // A signal the caller ignores (SIGQUIT for a shell's background job)
-    // stays ignored.
-    if (saved.crash[i].sa_handler == SIG_IGN) {
-      sigaction(crash_signals[i], &saved.crash[i], nullptr);
-      saved.crash_caught[i] = false;
-    }
-  }
+  for (const int signal : ending_signals) catch_ending_signal(signal, action);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catch_ending_signal(signal, action);
 }
 
 }  // namespace
@@ -222,14 +262,16 @@ void catch_end_signals() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &saved.pipe);
+  for (std::size_t i = 0; i < ignored_signals.size(); ++i) {
+    sigaction(ignored_signals[i], &ignore, &saved.ignored[i]);
+  }
   // Restarted: a resize must not cut short what the run is doing.
   struct sigaction resize {};
   resize.sa_handler = note_resize;
   resize.sa_flags = SA_RESTART;
   sigemptyset(&resize.sa_mask);
   sigaction(SIGWINCH, &resize, &saved.resize);
-  catch_crash_signals();
+  catch_ending_signals();
   saved.saved = true;
 }
 
@@ -242,10 +284,13 @@ void release_end_signals() {
     sigaction(stop_signals[i], &saved.stop[i], nullptr);
   }
   sigaction(SIGCONT, &saved.cont, nullptr);
-  sigaction(SIGPIPE, &saved.pipe, nullptr);
+  for (std::size_t i = 0; i < ignored_signals.size(); ++i) {
+    sigaction(ignored_signals[i], &saved.ignored[i], nullptr);
+  }
   sigaction(SIGWINCH, &saved.resize, nullptr);
-  for (std::size_t i = 0; i < crash_signals.size(); ++i) {
-    if (saved.crash_caught[i]) sigaction(crash_signals[i], &saved.crash[i], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (saved.ending_caught[signal]) sigaction(signal, &saved.ending[signal], nullptr);
+    saved.ending_caught[signal] = false;
   }
   saved.saved = false;
   detail::caught_end_signal = 0;
@@ -273,6 +318,39 @@ void keep_reset_sequence(std::string_view bytes) {
   std::memcpy(slot.bytes, bytes.data(), bytes.size());
   slot.count = bytes.size();
   held.active = next;
+}
+
+// The end signals are held off while the flag is looked at and let in
+// only inside the poll: one that comes just before the poll ends it too.
+int poll_unless_end_signal(pollfd* watched, nfds_t count, int milliseconds) {
+  sigset_t ends;
+  sigemptyset(&ends);
+  for (const int signal : end_signals) sigaddset(&ends, signal);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ends, &before);
+  int ready = -1;
+  if (caught_signal() != 0) {
+    errno = EINTR;
+  } else {
+    timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    ready = ::ppoll(watched, count, milliseconds < 0 ? nullptr : &limit, &before);
+  }
+  const int poll_errno = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = poll_errno;
+  return ready;
+}
+
+void end_by_signal(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
 }
 
 bool same_terminal_modes(const termios& a, const termios& b) {

@@ -1,8 +1,10 @@
 // What the POSIX signal handlers need beyond signals.h: the modes of the
 // terminal that the run changed, for a stop or a second end signal to put
-// back.
+// back, and the terminal keyboard's waits, which no end signal can slip
+// past.
 #pragma once
 
+#include <poll.h>
 #include <termios.h>
 
 namespace osplotm::platform {
@@ -13,6 +15,10 @@ namespace osplotm::platform {
 // own end puts the found modes back.
 void keep_terminal_modes(int terminal, const termios& found, const termios& run);
 void forget_terminal_modes();
+
+// poll(), but an end signal caught before it or during it ends it at once
+// (-1, EINTR); a negative `milliseconds` waits without limit.
+int poll_unless_end_signal(pollfd* watched, nfds_t count, int milliseconds);
 
 // Whether two sets of modes are the same, flags and control characters.
 // Safe in a signal handler.

@@ -1,17 +1,30 @@
 // The end signals (SIGINT, SIGTERM, SIGHUP; on Windows the console's control
-// events) and job control. A handler only records what came: console
-// operations and waits poll it, and end the process with status
-// 128 + the signal through the top of the run. The handlers themselves:
-// - a second end signal, and the signals that end a process at once (SIGQUIT,
-//   SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL), put the terminal back (its
-//   modes, the reset sequence) and end the process, the latter by their
-//   default action, a core dump included;
-// - a stop (SIGTSTP, SIGTTIN, SIGTTOU) puts the terminal back and stops; on
-//   SIGCONT the run's modes are taken again and a repaint is asked for, as
-//   for a resized window (SIGWINCH): the console's output repaints when it
-//   next polls, since a handler must not build strings.
-// The terminal's modes are put back only while it still has the run's: a
-// program that shares the terminal may have set its own since.
+// events): the handler only records which came; console operations, every
+// wait (before it and while it lasts) and an interrupted host call poll it
+// and end the run with status 128 + the signal, so the top of the run can
+// close the channels and restore the terminal; then the process ends by that
+// signal (end_by_signal). A second end signal ends the process at once, with
+// only the terminal put back (see below).
+//
+// Job control (SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT): a stop gives the
+// terminal back as the run found it (its modes, the cursor shown, the
+// colours reset) and then stops the process for real; on continuing, the
+// handler takes the terminal's modes again and asks for a repaint, which
+// the console's output does when it next polls (a repaint builds strings,
+// which a handler must not). A resized window (SIGWINCH) asks for the same
+// repaint.
+//
+// Every other signal whose default action ends the process (SIGQUIT,
+// SIGABRT, the crashes SIGSEGV, SIGBUS, SIGFPE and SIGILL, SIGTRAP, SIGSYS,
+// SIGXCPU, the user and timer signals, SIGPOLL, SIGPWR, SIGSTKFLT and the
+// real-time ones) puts the terminal back as a second end signal does, and
+// then takes its default action, a core dump included. SIGPIPE and SIGXFSZ
+// are ignored: a closed pipe and a file that may grow no further show as
+// failed writes (the latter as a full disk).
+//
+// The run's modes are taken off the terminal only while it still has them:
+// a program that shares the terminal (a pager the output goes to) may have
+// set its own since, and keeps them.
 #pragma once
 
 #include <atomic>
@@ -54,12 +67,18 @@ inline int times_continued() {
   return detail::continued_count;
 }
 
-// Installs the recording handlers and the job-control ones (and ignores
-// SIGPIPE, so that a closed output pipe shows as a failed write rather than
-// a lost run).
+// Installs the recording handlers, the job-control ones and those of the
+// signals that end the process, and ignores SIGPIPE and SIGXFSZ. Done
+// before the run touches the terminal.
 void catch_end_signals();
 // Puts back what was there before, and forgets a caught signal.
 void release_end_signals();
+
+// Ends the process by `signal`, with its default action, as if no handler
+// had caught it: the parent (a calling script) sees the process ended by
+// that signal. On Windows, where no signal ends a process, it returns and
+// the status stands.
+void end_by_signal(int signal);
 
 // The reset sequence for a terminal standard output: the bytes that put the
 // cursor on a fresh line, show it and reset the colours (at most

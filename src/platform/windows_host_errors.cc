@@ -89,6 +89,11 @@ bool names_nothing(HostError host_error) {
          host_error == code(ERROR_BAD_PATHNAME);
 }
 
+// No call here is cut short by a signal.
+bool interrupted(HostError) {
+  return false;
+}
+
 bool access_refused(HostError host_error) {
   return host_error == code(ERROR_ACCESS_DENIED);
 }

@@ -52,7 +52,11 @@ std::int64_t now_ms() {
 
 }  // namespace
 
+// Only while standard output is the console: with it redirected (to a
+// pager that reads the console too) the keys are the other program's.
 WindowsKeyboard::WindowsKeyboard() {
+  DWORD output_mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &output_mode)) return;
   const HANDLE input =
       ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);

@@ -15,7 +15,8 @@ namespace osplotm::platform {
 
 class WindowsKeyboard final : public Keyboard {
  public:
-  // Without a console there is no keyboard (present() is false).
+  // Without a console, or with standard output not the console, there is
+  // no keyboard (present() is false).
   WindowsKeyboard();
   ~WindowsKeyboard() override;
   WindowsKeyboard(const WindowsKeyboard&) = delete;

@@ -1,31 +1,44 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/plain_output.h"
 
 namespace osplotm::platform {
 namespace {
 
-void write_all(DWORD which, std::string_view bytes) {
+bool write_all(DWORD which, std::string_view bytes) {
   const HANDLE stream = ::GetStdHandle(which);
-  if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return;
+  if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return bytes.empty();
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    if (!::WriteFile(stream, bytes.data(), asked, &written, nullptr) || written == 0) return;
+    if (!::WriteFile(stream, bytes.data(), asked, &written, nullptr) || written == 0) return false;
     bytes.remove_prefix(written);
   }
+  return true;
 }
+
+constexpr std::array<std::string_view, 2> help_options = {"/?", "-?"};
 
 }  // namespace
 
-void write_to_standard_output(std::string_view bytes) {
-  write_all(STD_OUTPUT_HANDLE, bytes);
+bool write_to_standard_output(std::string_view bytes) {
+  return write_all(STD_OUTPUT_HANDLE, bytes);
 }
 
-void write_to_standard_error(std::string_view bytes) {
-  write_all(STD_ERROR_HANDLE, bytes);
+bool write_to_standard_error(std::string_view bytes) {
+  return write_all(STD_ERROR_HANDLE, bytes);
+}
+
+std::span<const std::string_view> host_help_options() {
+  return help_options;
+}
+
+// No manual pages here: the documentation comes beside the program.
+std::string_view documentation_pointer() {
+  return "For the whole story, see README.txt beside osplotm.exe.";
 }
 
 bool standard_error_is_a_terminal() {

@@ -158,4 +158,7 @@ void keep_reset_sequence(std::string_view bytes) {
   held.byte_count = bytes.size();
 }
 
+// The status 128 + n is the end here: Windows has no signal to end by.
+void end_by_signal(int) {}
+
 }  // namespace osplotm::platform

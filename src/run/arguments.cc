@@ -1,5 +1,9 @@
 #include "run/arguments.h"
 
+#include <array>
+
+#include "platform/plain_output.h"
+
 namespace osplotm {
 namespace {
 
@@ -9,8 +13,9 @@ constexpr std::string_view usage =
     "\n"
     "Splits the multi-screen display file that OSPLOTM.CFG names into one\n"
     "display file per screen, OSPLOT1.BBS, OSPLOT2.BBS, ..., while it shows\n"
-    "a status panel. Run it without arguments in the directory that holds\n"
-    "OSPLOTM.CFG.\n"
+    "a status panel. Run it in the directory that holds OSPLOTM.CFG; it\n"
+    "takes no arguments, and runs as without any it is given, after a\n"
+    "warning on standard error that names them.\n"
     "\n"
     "OSPLOTM.CFG, read from the current directory: pairs of lines, the path\n"
     "of the source display file, then the output directory; the last pair\n"
@@ -19,8 +24,8 @@ constexpr std::string_view usage =
     "\n"
     "Exit status:\n"
     "  0        the screens were written\n"
-    "  1        OSPLOTM.CFG or the source file is missing (logged in OSPLOTM.ERR)\n"
-    "  2        an argument it does not know\n"
+    "  1        OSPLOTM.CFG or the source file is missing (logged in OSPLOTM.ERR);\n"
+    "           or this help or the version could not be written\n"
     "  255      any other error, reported on one line\n"
     "  128 + n  ended by signal n (the lines written so far are kept)\n"
     "\n"
@@ -28,42 +33,96 @@ constexpr std::string_view usage =
     "                 nothing, print the files a run would write, its warnings\n"
     "                 and its error; status 0 when a run would succeed cleanly\n"
     "  -h, --help     show this help and end\n"
-    "      --version  show the version and end\n"
-    "\n"
-    "For the whole story, see osplotm(1).\n";
+    "      --version  show the version and end\n";
 
-CommandLineAnswer refused(std::string_view argument) {
+constexpr std::string_view copyright = "Copyright (c) 2026 the osplotm authors\n";
+constexpr std::string_view licence = "MIT licence: see LICENSE\n";
+
+CommandLineAnswer answered_with(std::string text) {
   CommandLineAnswer answer;
   answer.run = false;
-  answer.status = 2;
-  answer.to_errors = "osplotm: unknown argument '";
-  answer.to_errors += argument;
-  answer.to_errors += "'; see 'osplotm --help'\n";
+  answer.to_output = std::move(text);
   return answer;
+}
+
+CommandLineAnswer help() {
+  return answered_with(usage_text());
+}
+
+CommandLineAnswer version() {
+  return answered_with(version_text());
+}
+
+CommandLineAnswer check() {
+  CommandLineAnswer answer;
+  answer.run = false;
+  answer.check = true;
+  return answer;
+}
+
+// An option that is answered instead of a run: one row each.
+struct AnsweredOption {
+  std::string_view name;
+  CommandLineAnswer (*answer)();
+};
+
+constexpr auto answered_options = std::to_array<AnsweredOption>({
+    {"--help", help},
+    {"-h", help},
+    {"--version", version},
+    {"--check", check},
+});
+
+const AnsweredOption* answered_option(std::string_view argument) {
+  for (const AnsweredOption& option : answered_options) {
+    if (argument == option.name) return &option;
+  }
+  return nullptr;
+}
+
+bool host_help_option(std::string_view argument) {
+  for (const std::string_view name : platform::host_help_options()) {
+    if (argument == name) return true;
+  }
+  return false;
+}
+
+std::string ignoring_warning(std::span<const std::string_view> arguments) {
+  std::string warning =
+      arguments.size() == 1 ? "osplotm: ignoring argument" : "osplotm: ignoring arguments";
+  for (const std::string_view argument : arguments) {
+    warning += " '";
+    warning += argument;
+    warning += "'";
+  }
+  warning += ": osplotm takes no arguments, see --help\n";
+  return warning;
 }
 
 }  // namespace
 
 std::string usage_text() {
-  return std::string(usage);
+  std::string text(usage);
+  text += "\n";
+  text += platform::documentation_pointer();
+  text += "\n";
+  return text;
 }
 
-// One argument at most: a second one, even a known one, is refused by name.
+std::string version_text() {
+  std::string text = "osplotm " OSPLOTM_VERSION "\n";
+  text += copyright;
+  text += licence;
+  return text;
+}
+
 CommandLineAnswer answer_arguments(std::span<const std::string_view> arguments) {
-  if (arguments.empty()) return {};
-  if (arguments.size() > 1) return refused(arguments[1]);
-  const std::string_view argument = arguments[0];
-  CommandLineAnswer answer;
-  answer.run = false;
-  if (argument == "--help" || argument == "-h") {
-    answer.to_output = usage_text();
-  } else if (argument == "--check") {
-    answer.check = true;
-  } else if (argument == "--version") {
-    answer.to_output = "osplotm " OSPLOTM_VERSION "\n";
-  } else {
-    return refused(argument);
+  for (const std::string_view argument : arguments) {
+    if (const AnsweredOption* option = answered_option(argument)) return option->answer();
+    if (host_help_option(argument)) return help();
   }
+  CommandLineAnswer answer;
+  if (!arguments.empty()) answer.to_errors = ignoring_warning(arguments);
   return answer;
 }
 

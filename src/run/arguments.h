@@ -1,6 +1,8 @@
-// The command line. Without arguments the program runs its split; it also
-// answers --help (-h) and --version, and refuses anything else before it
-// touches a file.
+// The command line. The program takes no arguments: it answers a few
+// options (--help, -h, --version and --check, and the host's own help options),
+// wherever they stand, before it touches a file; any other argument (a
+// board's event batch may pass a node number or a switch) is named in one
+// warning line on standard error and the split runs as without it.
 #pragma once
 
 #include <span>
@@ -10,17 +12,21 @@
 namespace osplotm {
 
 struct CommandLineAnswer {
-  bool run = true;        // no arguments: the split runs
+  bool run = true;        // the split runs (after the warning, if any)
   bool check = false;     // --check: the plan, nothing written
   int status = 0;         // else the exit status, with
   std::string to_output;  // what goes to standard output
-  std::string to_errors;  // and to standard error
+  std::string to_errors;  // and to standard error (for a run: the warning)
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name. The first answered option among
+// them gives the answer, and nothing else is said; without one, the run,
+// with a warning that names every argument.
 CommandLineAnswer answer_arguments(std::span<const std::string_view> arguments);
 
 // The usage that --help prints.
 std::string usage_text();
+// What --version prints: the version, the copyright and the licence.
+std::string version_text();
 
 }  // namespace osplotm

@@ -7,6 +7,7 @@
 #include "failure/run_guard.h"
 #include "panel/panel.h"
 #include "platform/plain_output.h"
+#include "platform/signals.h"
 #include "run/arguments.h"
 #include "run/check.h"
 #include "run/completion.h"
@@ -35,18 +36,31 @@ int run_program() {
   return guarded_run(run_sequence);
 }
 
-// Without arguments the run; an argument is answered
-// before anything of the run starts.
+// An answered option is answered before anything of the run starts; other
+// arguments are named in a warning and the run goes on as without them. A
+// run that an end signal ended ends the process by that signal once all is
+// given back, so that a calling script stops as for any other program.
 int run_command_line(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLineAnswer answer = answer_arguments(arguments);
-  if (answer.run) return run_program();
+  if (answer.run) {
+    platform::write_to_standard_error(answer.to_errors);
+    const int status = run_program();
+    if (const int signal = signal_that_ended(status)) platform::end_by_signal(signal);
+    return status;
+  }
   if (answer.check) {
     const CheckResult checked = check_run();
-    platform::write_to_standard_output(checked.text);
+    if (!platform::write_to_standard_output(checked.text)) {
+      platform::write_to_standard_error("osplotm: cannot write to standard output\n");
+      return 1;
+    }
     return checked.status;
   }
-  platform::write_to_standard_output(answer.to_output);
+  if (!platform::write_to_standard_output(answer.to_output)) {
+    platform::write_to_standard_error("osplotm: cannot write to standard output\n");
+    return 1;
+  }
   platform::write_to_standard_error(answer.to_errors);
   return answer.status;
 }

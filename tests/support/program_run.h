@@ -22,9 +22,14 @@ struct ProgramRun {
   std::string errors;  // everything written to standard error
 };
 
+// Where the program's standard output goes: a file (read back into
+// ProgramRun::output), a device that is always full, or nowhere (closed).
+enum class OutputTo { file, full_device, closed };
+
 // The program runs with `arguments` after its name (none by default).
 inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
-                                       const std::vector<std::string>& arguments = {}) {
+                                       const std::vector<std::string>& arguments = {},
+                                       OutputTo output_to = OutputTo::file) {
   const std::filesystem::path output_path =
       directory.parent_path() / (directory.filename().string() + ".stdout");
   const std::filesystem::path errors_path =
@@ -37,12 +42,15 @@ inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
   if (child == 0) {
     ::setsid();
     const int input = ::open("/dev/null", O_RDONLY);
-    const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int output = output_to == OutputTo::full_device
+                           ? ::open("/dev/full", O_WRONLY)
+                           : ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (input < 0 || output < 0 || errors < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(errors, STDERR_FILENO);
+    if (output_to == OutputTo::closed) ::close(STDOUT_FILENO);
     ::execv(OSPLOTM_BINARY, argv.data());
     ::_exit(127);
   }
@@ -51,7 +59,7 @@ inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
   }
   ProgramRun run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  run.output = read_file(output_path);
+  if (output_to == OutputTo::file) run.output = read_file(output_path);
   run.errors = read_file(errors_path);
   std::filesystem::remove(output_path);
   std::filesystem::remove(errors_path);

@@ -146,6 +146,7 @@ bool PtyProcess::reap(bool block) {
   if (done != pid_) return false;
   status_known_ = true;
   status_ = decoded_status(raw);
+  ending_signal_ = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
   return true;
 }
 

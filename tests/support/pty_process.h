@@ -62,6 +62,10 @@ class PtyProcess {
   // SIGWINCH.
   void resize(int rows, int columns);
 
+  // The signal that ended the child, 0 when it exited (or runs still): an
+  // exit with 128 + n and an end by signal n give the same wait().
+  int ending_signal() const { return ending_signal_; }
+
   void kill(int signal);
   pid_t pid() const { return pid_; }
   // The terminal's modes now, as the child's side has them.
@@ -80,6 +84,7 @@ class PtyProcess {
   bool closed_ = false;
   bool status_known_ = false;
   int status_ = -1;
+  int ending_signal_ = 0;
   std::string output_;
 };
 
