@@ -67,4 +67,7 @@ inline void write_out(TextChannel& channel, const Where& where) {
 // number of the first failure, 0 when there was none.
 int close_channel(TextChannel& channel);
 
+// Notes the channel's file as the one a failure of `action` met.
+void note_channel_failure(const TextChannel& channel, std::string_view action);
+
 }  // namespace osplotm

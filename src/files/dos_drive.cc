@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 
 namespace osplotm {
@@ -56,6 +57,9 @@ bool is_case_variant(std::string_view host_name, std::string_view name) {
   return true;
 }
 
+// What the host said of the last name that names nothing.
+HostError last_look_up_failure = 0;
+
 // The entry of `name` in `directory` if it exists; nullopt if nothing is
 // there (or a link to nothing); any other failure is raised.
 std::optional<HostEntry> existing_entry(const std::string& directory, std::string_view name,
@@ -64,6 +68,7 @@ std::optional<HostEntry> existing_entry(const std::string& directory, std::strin
   const HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;
   if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+  last_look_up_failure = failure;
   return std::nullopt;
 }
 
@@ -199,9 +204,17 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
     const std::string_view component(rest.begin(), end);
     rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
     if (component.empty()) continue;
-    if (component.find_first_of("*?") != std::string_view::npos) return std::nullopt;
-    const auto entry = find_host_entry(host, component, where);
-    if (!entry || entry->status.kind != EntryKind::directory) return std::nullopt;
+    const auto entry = component.find_first_of("*?") == std::string_view::npos
+                           ? find_host_entry(host, component, where)
+                           : std::nullopt;
+    if (!entry || entry->status.kind != EntryKind::directory) {
+      FailureDetail& detail = failure_detail();
+      detail.missing = component;
+      detail.missing_in = host;
+      detail.missing_is_no_directory = entry.has_value();
+      detail.missing_error = entry ? 0 : last_look_up_failure;
+      return std::nullopt;
+    }
     host = entry->path;
   }
   return host;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/channel_table.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 #include "files/line_stops.h"
 #include "files/text_channel.h"
@@ -38,7 +39,10 @@ bool take_block(TextChannel& channel, const Where& where) {
   std::size_t got = 0;
   const platform::HostError failure = platform::file_system().read_in_place(
       channel.handle, TextChannel::buffer_size, channel.block, got);
-  if (failure != 0) raise_host_error(platform::HostOperation::read, failure, where);
+  if (failure != 0) {
+    note_channel_failure(channel, "reading");
+    raise_host_error(platform::HostOperation::read, failure, where);
+  }
   channel.buffer_fill = static_cast<std::uint16_t>(got);
   channel.read_pos = 0;
   if (got == 0) {
@@ -75,6 +79,8 @@ void collect_line(TextChannel& channel, Text& line, std::size_t earlier, bool af
                   const Where& where) {
   const auto check_length = [&] {
     if (earlier + line.size() > max_text_length - 1) {
+      note_channel_failure(channel, "reading");
+      failure_detail().line_holds_lf = line.find(lf) != Text::npos;
       raise_error(error::illegal_function_call, where);
     }
   };
@@ -213,7 +219,10 @@ bool finish_by_the_rules(TextChannel& channel, const LineScan& scan, const Where
 
 void read_line(int channel_number, Text& line, const Where& where) {
   TextChannel& channel = input_channel(channel_number, error::input_past_end, where);
-  if (take_byte(channel, where) == no_byte) raise_error(error::input_past_end, where);
+  if (take_byte(channel, where) == no_byte) {
+    note_channel_failure(channel, "reading");
+    raise_error(error::input_past_end, where);
+  }
   put_back(channel);
   line.clear();
   try {
