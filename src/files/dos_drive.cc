@@ -20,10 +20,30 @@ bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
-platform::HostDirectory host_current_directory(char drive, const Where& where) {
-  platform::HostDirectory directory;
-  const HostError failure = file_system().current_directory(drive, directory);
+// A drive's current directory: its host path, and the names of the
+// directories from the drive's root down to it as the host spells them
+// (none for the root).
+struct HostDirectory {
+  std::string path;
+  std::vector<std::string> names;
+};
+
+// The names are the path past the root's, split at the separator that the
+// root's path ends in.
+HostDirectory host_current_directory(char drive, const Where& where) {
+  HostDirectory directory;
+  const HostError failure = file_system().current_directory(drive, directory.path);
   if (failure != 0) raise_host_error(HostOperation::current_directory, failure, where);
+  const std::string root = file_system().root_path(drive);
+  std::string_view rest(directory.path);
+  rest.remove_prefix(std::min(root.size(), rest.size()));
+  while (!rest.empty()) {
+    const auto separator = rest.find(root.back());
+    const std::string_view name = rest.substr(0, separator);
+    if (!name.empty()) directory.names.emplace_back(name);
+    if (separator == std::string_view::npos) break;
+    rest.remove_prefix(separator + 1);
+  }
   return directory;
 }
 
@@ -188,7 +208,7 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
 
   // A path into the current directory starts from it as the host names it,
   // without searching for its components again.
-  const platform::HostDirectory working = host_current_directory(drive, where);
+  const HostDirectory working = host_current_directory(drive, where);
   std::string prefix = "\\" + dos_spelling(working.names);
   if (prefix.size() > 1) prefix += '\\';
   if (rest.size() >= prefix.size() &&

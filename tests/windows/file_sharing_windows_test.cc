@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/windows_file_system.h"
+#include "platform/host.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::test {
@@ -191,7 +192,8 @@ TEST(HeldByTheRun, AnotherProgramIsLetInOrRefusedAsTheShareModesSay) {
   ScratchDir dir;
   dir.write("DATA", old_text);
   const std::wstring data = (dir / "DATA").wstring();
-  platform::WindowsFileSystem files;
+  const std::unique_ptr<platform::FileSystem> host = platform::new_host_file_system();
+  platform::FileSystem& files = *host;
   for (const TriedWhileHeld row : {TriedWhileHeld{viewer_sharing_all, true, true},
                                    TriedWhileHeld{viewer_sharing_writing, true, true},
                                    TriedWhileHeld{reader_denying_writers, true, false},
