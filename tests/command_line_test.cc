@@ -63,7 +63,13 @@ TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
 
     const ProgramRun run = run_without_terminal(scratch.path(), wanted.arguments);
 
-    EXPECT_EQ(run.errors, wanted.errors);
+    if (wanted.runs && !with_configuration) {
+      // The warning, then the failed run's own line.
+      EXPECT_TRUE(run.errors.starts_with(wanted.errors + "osplotm: no configuration: "))
+          << run.errors;
+    } else {
+      EXPECT_EQ(run.errors, wanted.errors);
+    }
     if (wanted.runs) {
       EXPECT_EQ(run.status, with_configuration ? 0 : 1);
       if (with_configuration) {
@@ -142,7 +148,7 @@ TEST(NoArgumentsTest, RunsAsEver) {
   const ProgramRun run = run_without_terminal(scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
-  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.errors.starts_with("osplotm: no configuration: ")) << run.errors;
 }
 
 // The manual page is made at configure time with the version that

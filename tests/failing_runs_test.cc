@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -47,7 +48,9 @@ TEST_P(FailingRunTest, EndsWithItsStatusAndLeavesTheFilesAsExpected) {
   const ProgramRun result = run_without_terminal(scratch_.path());
 
   EXPECT_EQ(result.status, run.status);
-  EXPECT_EQ(result.errors, "");
+  // One diagnostic line on standard error (diagnostics_test.cc has what it says).
+  EXPECT_TRUE(result.errors.starts_with("osplotm: ")) << result.errors;
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
 
   FileTree expected = run.setup;
   FileTree actual = read_tree(scratch_.path());

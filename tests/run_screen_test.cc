@@ -2,12 +2,16 @@
 // after it, and the panel after a reported failure, read back through a
 // terminal emulator.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "cases/expected_panel.h"
 #include "console/console.h"
 #include "support/file_tree.h"
+#include "support/pty_process.h"
 #include "support/scratch_dir.h"
 #include "support/screen_compare.h"
 #include "support/terminal_run.h"
@@ -63,6 +67,51 @@ TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorBelowTheCha
   EXPECT_TRUE(at_end.cursor_visible());
   EXPECT_EQ(at_end.cursor_row(), 23);
   EXPECT_EQ(at_end.cursor_column(), 1);
+}
+
+// A terminal that stops taking what it is sent (a slow link, a reader that
+// falls behind) holds up no screen: the run copies every line while nothing
+// is read, skipping the refreshes the terminal has no room for. Once it reads
+// again it gets the whole last picture, cell for cell.
+TEST(RunScreenTest, ATerminalThatStopsReadingHoldsUpNoScreenAndGetsTheWholeLastPicture) {
+  constexpr int screens = 12;
+  std::string source;
+  std::string last_screen;
+  for (int screen = 1; screen <= screens; ++screen) {
+    last_screen = "@CLS@screen " + std::to_string(screen) + "\r\n";
+    for (int line = 0; line < 25000; ++line) last_screen += "a line of the graph\r\n";
+    last_screen += "@PAUSE@\r\n";
+    source += last_screen;
+  }
+  ScratchDir scratch;
+  write_tree(scratch.path(),
+             {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", source}, {"OUT/", ""}});
+  const std::string last = "OSPLOT" + std::to_string(screens) + ".BBS";
+  const std::size_t last_size = last_screen.size();
+
+  PtyProcess program({OSPLOTM_BINARY}, {scratch.path(), true});
+  ASSERT_TRUE(program.read_until_contains("OSPLOT1.BBS")) << program.output();
+  // Nothing read now: with every refresh written whole the run would wait on
+  // the terminal from here on.
+  namespace fs = std::filesystem;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const fs::path last_file = scratch.path() / "OUT" / last;
+  std::error_code ignored;
+  while (fs::file_size(last_file, ignored) != last_size &&
+         std::chrono::steady_clock::now() < deadline) {
+    ::usleep(10000);
+  }
+  EXPECT_EQ(fs::file_size(last_file, ignored), last_size)
+      << "the run waited on a terminal that read nothing";
+
+  ASSERT_TRUE(program.read_until([](const std::string& output) { return bells_in(output) >= 4; },
+                                 std::chrono::seconds(60)));
+  VTermScreen during_wait;
+  during_wait.feed(program.output());
+  EXPECT_TRUE(screens_match(completed(panel_after_splitting(source)), during_wait));
+  EXPECT_EQ(during_wait.bells(), 4);
+  program.send("x");
+  EXPECT_EQ(program.wait(), 0);
 }
 
 TEST(RunScreenTest, ShowsTheFailureNoticeAndLeavesTheCursorAtRow20) {

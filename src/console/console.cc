@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "console/console_output.h"
 #include "console/console_wait.h"
 
@@ -42,24 +38,6 @@ void Console::attach_output(ConsoleOutput* output) {
   operations_until_poll_ = operations_per_poll;
 }
 
-// Sixteen cells at a time where the processor interleaves the characters
-// with the attributes at once.
-void fill_cells(Cell* cells, std::string_view text, std::uint8_t attribute) {
-  const char* codes = text.data();
-  const std::size_t count = text.size();
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-  for (; i + 16 <= count; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm_unpacklo_epi8(bytes, attributes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i + 8),
-                     _mm_unpackhi_epi8(bytes, attributes));
-  }
-#endif
-  for (; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(codes[i]), attribute};
-}
-
 // A text that does not fit in the rest of the row starts on the next one,
 // unless it already starts in column 1; column 81 means the next character
 // goes to the next row.
@@ -71,7 +49,7 @@ void Console::put_text_across_rows(std::string_view text) {
     if (cursor_column_ == columns + 1) line_end();
     const auto room = static_cast<std::size_t>(columns + 1 - cursor_column_);
     const std::size_t count = std::min(room, text.size());
-    fill_cells(&cells_[cursor_row_ - 1][cursor_column_ - 1], text.substr(0, count), attribute_);
+    store_cells(&cells_[cursor_row_ - 1][cursor_column_ - 1], text.substr(0, count), attribute_);
     changed_rows_ |= row_bit(cursor_row_);
     if (output_ != nullptr) output_->text(text.substr(0, count));
     cursor_column_ += static_cast<int>(count);

@@ -3,12 +3,9 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "common/run_time_error.h"
 #include "common/text.h"
@@ -22,9 +19,6 @@ struct Cell {
   std::uint8_t attribute = 0x07;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
-// Cells are stored two bytes at a time, character first (store_cells).
-static_assert(sizeof(Cell) == 2 && offsetof(Cell, code) == 0 && offsetof(Cell, attribute) == 1 &&
-              std::is_trivially_copyable_v<Cell>);
 
 // The screen model: cells, cursor, cursor_visible and the current colours.
 // It knows nothing of the terminal; what it shows goes out through the
@@ -82,14 +76,10 @@ class Console {
   ConsoleOutput* output_ = nullptr;
   bool texts_to_output_ = false;  // the output takes the texts (not a terminal)
   int operations_until_poll_ = operations_per_poll;
-  // The row and the column are kept apart: stored side by side, the
-  // optimiser makes one 8-byte store of them when the cursor is placed, which
-  // the processor cannot hand on to the 4-byte read of the column that the
-  // next put_text makes at once, and every text waits for the store.
   int cursor_row_ = 1;
+  int cursor_column_ = 1;
   bool cursor_visible_ = false;
   std::uint8_t attribute_ = 0x07;
-  int cursor_column_ = 1;
 };
 
 // The usual operations are done here, inline: the copy pass places the
@@ -128,23 +118,9 @@ inline void Console::place_cursor(int row, int column, int cursor_visible, const
 }
 
 // Stores the characters of `text` with one attribute in consecutive cells.
-void fill_cells(Cell* cells, std::string_view text, std::uint8_t attribute);
-
-// The same, short texts (a bar, a label) here and at once.
 inline void store_cells(Cell* cells, std::string_view text, std::uint8_t attribute) {
-  if (text.size() >= 16) {
-    fill_cells(cells, text, attribute);
-  } else if constexpr (std::endian::native == std::endian::little) {
-    // Each cell as one 16-bit store: the character in the low byte.
-    const auto high = static_cast<std::uint16_t>(attribute << 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto cell = static_cast<std::uint16_t>(high | static_cast<std::uint8_t>(text[i]));
-      std::memcpy(static_cast<void*>(cells + i), &cell, sizeof cell);
-    }
-  } else {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
-    }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
   }
 }
 

@@ -68,19 +68,35 @@ void ConsoleOutput::write_pending() {
   pending_.clear();
 }
 
+// A terminal that has not yet taken the last refresh (a slow link) gets none
+// now: the changes wait in the model, and a later refresh draws the latest
+// state, so the run does not go at the pace of the link. Asked at most once
+// an interval; what the terminal has no room for waits with the streams.
 void ConsoleOutput::refresh_if_due(Console& model) {
   const std::int64_t now = platform::clock().steady_milliseconds();
-  if (now - last_refresh_ms_ >= refresh_interval_ms) refresh(model);
+  if (now - last_refresh_ms_ < refresh_interval_ms) return;
+  if (!to_terminal_) {
+    refresh(model);
+  } else if (streams_.output_waiting()) {
+    last_refresh_ms_ = now;
+  } else {
+    render(model);
+    streams_.write_output_if_room(pending_);
+    pending_.clear();
+    last_refresh_ms_ = platform::clock().steady_milliseconds();
+  }
+}
+
+void ConsoleOutput::render(Console& model) {
+  if (platform::take_repaint_request()) forget_terminal();
+  follow_the_cursor(model);
+  renderer_.render(model, model.changed_rows(), pending_);
+  model.clear_changed_rows();
+  update_reset_sequence(ConsoleRenderer::fresh_line_row(model));
 }
 
 void ConsoleOutput::refresh(Console& model) {
-  if (to_terminal_) {
-    if (platform::take_repaint_request()) forget_terminal();
-    follow_the_cursor(model);
-    renderer_.render(model, model.changed_rows(), pending_);
-    model.clear_changed_rows();
-    update_reset_sequence(ConsoleRenderer::fresh_line_row(model));
-  }
+  if (to_terminal_) render(model);
   write_pending();
   last_refresh_ms_ = platform::clock().steady_milliseconds();
 }

@@ -1,6 +1,7 @@
 // Where the console's screen goes. On a terminal the model is shown with
 // VT/ANSI sequences, refreshed at most about 60 times a second while the
-// run works and always before a wait, a beep, the key prompt and the end;
+// run works, and then only when the terminal has taken the last refresh;
+// always, and whole, before a wait, a beep, the key prompt and the end;
 // otherwise the texts written go to standard output as plain CP437 bytes,
 // each line end CR LF. Also where the end signals are noticed, and where the
 // screen is painted again after the job was stopped and went on or the
@@ -63,6 +64,7 @@ class ConsoleOutput {
  private:
   void add_bytes(std::string_view bytes);
   void refresh_if_due(Console& model);
+  void render(Console& model);
   void write_pending();
   void measure_terminal();
   void forget_terminal();

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace osplotm {
 namespace {
 
-// PC colour n is ANSI colour pc_to_ansi[n]: red and blue, brown and cyan
-// trade places.
-constexpr int pc_to_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+using platform::pc_to_ansi;
 
 constexpr std::string_view hide_cursor = "\x1b[?25l";
 constexpr std::string_view show_cursor = "\x1b[?25h";

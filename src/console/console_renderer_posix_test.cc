@@ -184,6 +184,43 @@ TEST_F(TerminalOutputTest, WorkIsShownAtMostEvery16Milliseconds) {
   EXPECT_TRUE(screens_match(screen, terminal));
 }
 
+// A terminal that has not taken the last refresh yet gets none while the
+// work goes on; the refresh after it draws the latest state, and the end,
+// a beep and a refresh before a wait are whole however slow it is.
+TEST_F(TerminalOutputTest, NoRefreshWhileTheTerminalHasNotTakenTheLastOne) {
+  show();
+  streams.waiting = true;
+  for (int frame = 0; frame < 50; ++frame) {
+    clock_.now += 16;
+    screen.place_cursor(5, 10, 0);
+    screen.put_text("frame " + std::to_string(frame));
+    for (int i = 0; i < 64; ++i) screen.put_text("");
+  }
+  EXPECT_EQ(streams.writes, 1) << "a refresh was sent to a terminal still taking the last one";
+  streams.waiting = false;
+  clock_.now += 16;
+  for (int i = 0; i < 64; ++i) screen.put_text("");
+  EXPECT_EQ(streams.writes, 2) << "once it has taken it, the next look at the clock refreshes";
+  terminal.feed(streams.take_new());
+  EXPECT_TRUE(screens_match(screen, terminal));
+  EXPECT_EQ(terminal.glyph(5, 16), U'4');
+
+  streams.waiting = true;
+  screen.place_cursor(7, 1, 0);
+  screen.put_text("the bell");
+  screen.beep();
+  terminal.feed(streams.take_new());
+  EXPECT_EQ(terminal.bells(), 1);
+  EXPECT_TRUE(screens_match(screen, terminal));
+  screen.place_cursor(9, 1, 0);
+  screen.put_text("the end");
+  output.finish(screen);
+  terminal.feed(streams.take_new());
+  EXPECT_EQ(terminal.glyph(9, 5), U'e');
+  EXPECT_EQ(terminal.glyph(9, 7), U'd');
+  EXPECT_TRUE(terminal.cursor_visible());
+}
+
 TEST_F(TerminalOutputTest, BytesSentStayBoundedOverManyOperations) {
   platform::ManualClock ticking(1);  // 1 ms passes at every look at the clock
   test::InstalledClock ticking_installed(ticking);

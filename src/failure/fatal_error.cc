@@ -5,6 +5,7 @@
 #include "common/process_end.h"
 #include "console/console.h"
 #include "console/console_output.h"
+#include "failure/diagnostic.h"
 #include "files/text_channel.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -63,6 +64,7 @@ std::string fatal_error_report(int number, const Where& where) {
 // The report starts at the cursor: on a terminal through the screen model,
 // with its wrapping and scrolling; otherwise as bytes on standard output.
 void fatal_error(int number, const Where& where) {
+  tell_at_end(diagnostic_line(number));
   if (console().output() != nullptr) console().output()->keep_cursor_in_view();
   put_line("");
   put_line(fatal_error_report(number, where));

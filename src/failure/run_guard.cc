@@ -7,10 +7,12 @@
 #include "common/run_time_error.h"
 #include "console/console.h"
 #include "console/console_output.h"
+#include "failure/diagnostic.h"
 #include "failure/fatal_error.h"
 #include "files/text_channel.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/plain_output.h"
 #include "platform/signals.h"
 
 namespace osplotm {
@@ -87,10 +89,21 @@ void set_start_up_hook(void (*hook)()) {
   start_up_hook = hook;
 }
 
+// What the run has to tell on standard error comes at its very end, once
+// the terminal is given back. When standard error is a terminal it is not
+// told: the screen stays the run's own (osplotm --check shows it there, and
+// 2>FILE keeps it).
 int guarded_run(void (*body)()) {
-  HostSetup host;
-  const int status = run_to_its_end(body);
-  close_all_quietly();
+  int status = 0;
+  {
+    HostSetup host;
+    status = run_to_its_end(body);
+    close_all_quietly();
+  }
+  const std::string told = take_lines_told();
+  if (!told.empty() && !platform::standard_error_is_a_terminal()) {
+    platform::write_to_standard_error(told);
+  }
   return status;
 }
 

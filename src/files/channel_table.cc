@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 
 namespace osplotm {
@@ -63,6 +64,8 @@ void write_out(TextChannel& channel, std::string_view more, const Where& where) 
   }
   const int number = failure == 0 ? error::disk_full
                                   : platform::error_number(platform::HostOperation::write, failure);
+  note_channel_failure(channel, "writing");
+  if (failure != 0) failure_detail().reason = platform::host_error_text(failure);
   if (number == error::disk_full) {
     const auto closed = free_channel(channel);
     platform::file_system().close(closed->handle);
@@ -80,12 +83,14 @@ void write_out(TextChannel& channel, std::string_view more, const Where& where) 
 int close_channel(TextChannel& channel) {
   const auto closed = free_channel(channel);
   int number = 0;
+  platform::HostError first_failure = 0;
   if (writes(*closed) && closed->buffer_fill > 0) {
     std::size_t taken = 0;
     const platform::HostError failure = platform::file_system().write(
         closed->handle, closed->buffer.data(), closed->buffer_fill, taken);
     if (failure != 0) {
       number = platform::error_number(platform::HostOperation::write, failure);
+      first_failure = failure;
     } else if (taken < closed->buffer_fill) {
       number = error::disk_full;
     }
@@ -93,8 +98,24 @@ int close_channel(TextChannel& channel) {
   const platform::HostError failure = platform::file_system().close(closed->handle);
   if (number == 0 && failure != 0) {
     number = platform::error_number(platform::HostOperation::close, failure);
+    first_failure = failure;
+  }
+  if (number != 0) {
+    note_channel_failure(*closed, "closing");
+    if (first_failure != 0) failure_detail().reason = platform::host_error_text(first_failure);
   }
   return number;
+}
+
+// Where the reader stands in the file stays: it tells which line failed.
+void note_channel_failure(const TextChannel& channel, std::string_view action) {
+  const FailureDetail before = failure_detail();
+  begin_operation(action, channel.full_path);
+  FailureDetail& detail = failure_detail();
+  detail.full_path = channel.full_path;
+  detail.line_number = before.line_number;
+  detail.line_holds_lf = before.line_holds_lf;
+  detail.last_line_empty = before.last_line_empty;
 }
 
 }  // namespace osplotm

@@ -26,11 +26,9 @@ struct TextChannel {
   Text full_path;
   int handle = -1;
   platform::FileIdentity identity;  // of the host file, to know it under other names
-  // Output and append: bytes waiting to be written.
+  // Input: the block last read. Output and append: bytes waiting to be
+  // written.
   std::array<char, buffer_size> buffer;
-  // Input: the block last read, up to buffer_size bytes, where the file
-  // system holds it (read in place: it is not copied again).
-  const char* block = nullptr;
   // Input: how many bytes of the block hold data. Output and append: how
   // many bytes wait in the buffer.
   std::uint16_t buffer_fill = 0;
@@ -66,5 +64,8 @@ inline void write_out(TextChannel& channel, const Where& where) {
 // and its number free afterwards whatever fails; the result is the error
 // number of the first failure, 0 when there was none.
 int close_channel(TextChannel& channel);
+
+// Notes the channel's file as the one a failure of `action` met.
+void note_channel_failure(const TextChannel& channel, std::string_view action);
 
 }  // namespace osplotm

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 
 namespace osplotm {
@@ -19,10 +20,30 @@ bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
-platform::HostDirectory host_current_directory(char drive, const Where& where) {
-  platform::HostDirectory directory;
-  const HostError failure = file_system().current_directory(drive, directory);
+// A drive's current directory: its host path, and the names of the
+// directories from the drive's root down to it as the host spells them
+// (none for the root).
+struct HostDirectory {
+  std::string path;
+  std::vector<std::string> names;
+};
+
+// The names are the path past the root's, split at the separator that the
+// root's path ends in.
+HostDirectory host_current_directory(char drive, const Where& where) {
+  HostDirectory directory;
+  const HostError failure = file_system().current_directory(drive, directory.path);
   if (failure != 0) raise_host_error(HostOperation::current_directory, failure, where);
+  const std::string root = file_system().root_path(drive);
+  std::string_view rest(directory.path);
+  rest.remove_prefix(std::min(root.size(), rest.size()));
+  while (!rest.empty()) {
+    const auto separator = rest.find(root.back());
+    const std::string_view name = rest.substr(0, separator);
+    if (!name.empty()) directory.names.emplace_back(name);
+    if (separator == std::string_view::npos) break;
+    rest.remove_prefix(separator + 1);
+  }
   return directory;
 }
 
@@ -56,6 +77,9 @@ bool is_case_variant(std::string_view host_name, std::string_view name) {
   return true;
 }
 
+// What the host said of the last name that names nothing.
+HostError last_look_up_failure = 0;
+
 // The entry of `name` in `directory` if it exists; nullopt if nothing is
 // there (or a link to nothing); any other failure is raised.
 std::optional<HostEntry> existing_entry(const std::string& directory, std::string_view name,
@@ -64,6 +88,7 @@ std::optional<HostEntry> existing_entry(const std::string& directory, std::strin
   const HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;
   if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+  last_look_up_failure = failure;
   return std::nullopt;
 }
 
@@ -183,7 +208,7 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
 
   // A path into the current directory starts from it as the host names it,
   // without searching for its components again.
-  const platform::HostDirectory working = host_current_directory(drive, where);
+  const HostDirectory working = host_current_directory(drive, where);
   std::string prefix = "\\" + dos_spelling(working.names);
   if (prefix.size() > 1) prefix += '\\';
   if (rest.size() >= prefix.size() &&
@@ -199,9 +224,17 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
     const std::string_view component(rest.begin(), end);
     rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
     if (component.empty()) continue;
-    if (component.find_first_of("*?") != std::string_view::npos) return std::nullopt;
-    const auto entry = find_host_entry(host, component, where);
-    if (!entry || entry->status.kind != EntryKind::directory) return std::nullopt;
+    const auto entry = component.find_first_of("*?") == std::string_view::npos
+                           ? find_host_entry(host, component, where)
+                           : std::nullopt;
+    if (!entry || entry->status.kind != EntryKind::directory) {
+      FailureDetail& detail = failure_detail();
+      detail.missing = component;
+      detail.missing_in = host;
+      detail.missing_is_no_directory = entry.has_value();
+      detail.missing_error = entry ? 0 : last_look_up_failure;
+      return std::nullopt;
+    }
     host = entry->path;
   }
   return host;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "doubles/faulty_file_system.h"
 #include "files/dos_drive.h"
-#include "platform/posix_file_system.h"
 #include "support/installed.h"
 #include "support/scratch_dir.h"
 
@@ -29,6 +29,13 @@ TEST(DosDrive, TheCurrentDirectoryIsTheWorkingDirectoryInDosSpelling) {
   EXPECT_EQ(current.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
   EXPECT_TRUE(current.ends_with("\\HOME\\SYSOP\\BBS-1")) << current;
   EXPECT_NE(current.front(), '\\');
+  // Every name from the root down, upper-cased.
+  std::string expected;
+  for (const auto& name : fs::canonical(fs::current_path()).relative_path()) {
+    if (!expected.empty()) expected += '\\';
+    expected += upper_case(name.string());
+  }
+  EXPECT_EQ(current, expected);
 
   test::WorkingDirectory root("/");
   EXPECT_EQ(current_directory('C'), "");

@@ -91,6 +91,25 @@ TEST_F(WindowsDosDrive, ADriveLetterWithoutABackslashStartsInThatDrivesCurrentDi
             (std::string(1, other) + ":") + "\\X.TXT");
 }
 
+// A drive's current directory is spelled from the names below its root:
+// the Windows directory is one name, a drive never visited its root.
+TEST(WindowsDrives, ADrivesCurrentDirectoryIsTheNamesBelowItsRoot) {
+  const char other = current_drive() == 'C' ? 'Z' : 'C';
+  ASSERT_TRUE(drive_exists(other)) << "Wine has C: and Z:";
+  wchar_t windows_dir[MAX_PATH];
+  ASSERT_GT(::GetWindowsDirectoryW(windows_dir, MAX_PATH), 0u);
+  ASSERT_EQ(std::towupper(windows_dir[0]), L'C');
+  const std::wstring variable = std::wstring(L"=") + static_cast<wchar_t>(other) + L":";
+  const std::wstring remembered = other == 'C' ? windows_dir : L"Z:\\tmp";
+  ASSERT_TRUE(::SetEnvironmentVariableW(variable.c_str(), remembered.c_str()));
+  const std::string one_name = current_directory(other);
+  ::SetEnvironmentVariableW(variable.c_str(), nullptr);
+  std::string expected = fs::path(remembered.substr(3)).string();
+  for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(one_name, expected);
+  EXPECT_EQ(current_directory(other), "") << "a drive never visited: its root";
+}
+
 TEST_F(WindowsDosDrive, ADriveWindowsDoesNotHaveIsUnavailable) {
   char missing = 'A';
   while (missing <= 'Z' && drive_exists(missing)) ++missing;

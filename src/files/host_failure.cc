@@ -1,6 +1,7 @@
 #include "files/host_failure.h"
 
 #include "common/process_end.h"
+#include "files/failure_detail.h"
 #include "platform/signals.h"
 
 namespace osplotm {
@@ -12,6 +13,9 @@ void raise_host_error(platform::HostOperation operation, platform::HostError hos
   if (platform::interrupted(host_error) && platform::caught_signal() != 0) {
     end_process(status_for_signal(platform::caught_signal()));
   }
+  FailureDetail& detail = failure_detail();
+  detail.reason = platform::host_error_text(host_error);
+  detail.held = platform::held_by_another(host_error);
   raise_error(platform::error_number(operation, host_error), where);
 }
 

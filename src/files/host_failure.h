@@ -6,8 +6,9 @@
 
 namespace osplotm {
 
-// Raises the run-time error for `host_error` met in `operation`; a call that
-// an end signal cut short ends the run by that signal instead.
+// Raises the run-time error for `host_error` met in `operation`, with the
+// host's own words for the diagnostic; a call that an end signal cut short
+// ends the run by that signal instead.
 [[noreturn]] void raise_host_error(platform::HostOperation operation,
                                    platform::HostError host_error, const Where& where);
 

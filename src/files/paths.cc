@@ -5,6 +5,7 @@
 #include "files/channel_table.h"
 #include "files/directory_search.h"
 #include "files/dos_drive.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 #include "platform/file_system.h"
 
@@ -154,25 +155,33 @@ CanonicalPath canonical_path(std::string_view name, const Where& where) {
 }
 
 Text find_first(std::string_view pattern, const Where& where) {
+  begin_operation("looking for", pattern);
   Text path = canonical_path(pattern, where).path;
+  failure_detail().full_path = path;
   if (is_separator(path.back())) path += "*.*";
   const auto matches = search_directory(path, SearchExtent::first_only, where);
   return matches.empty() ? Text() : matches.front().name;
 }
 
 void remove_file(std::string_view pattern, const Where& where) {
+  begin_operation("removing", pattern);
   const Text path = canonical_path(pattern, where).path;
+  failure_detail().full_path = path;
   const auto matches = search_directory(path, SearchExtent::all, where);
   if (matches.empty()) raise_error(error::file_not_found, where);
 
   const std::string_view directory = directory_part(path);
   for (const SearchMatch& match : matches) {
     const Text full_path = Text(directory) + match.name;
+    failure_detail().host_path = match.host_path;
     if (path_is_open(full_path, ChannelsCompared::all) ||
         host_file_is_open(match.status.identity, ChannelsCompared::all)) {
       raise_error(error::file_already_open, where);
     }
-    if (!match.status.writable) raise_error(error::path_file_access_error, where);
+    if (!match.status.writable) {
+      failure_detail().read_only = true;
+      raise_error(error::path_file_access_error, where);
+    }
     const platform::HostError failure = platform::file_system().remove(match.host_path);
     if (failure != 0) raise_host_error(platform::HostOperation::remove, failure, where);
   }

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "doubles/forwarding_file_system.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
 #include "platform/file_system.h"
-#include "platform/posix_file_system.h"
 #include "support/channel_test_support.h"
 
 namespace osplotm {
@@ -16,19 +16,12 @@ using test::error_of;
 namespace fs = std::filesystem;
 
 // The host, but for a working directory of its own choosing.
-class WorkingIn : public platform::PosixFileSystem {
+class WorkingIn : public platform::ForwardingFileSystem {
  public:
-  explicit WorkingIn(std::string directory) : directory_(std::move(directory)) {}
-  platform::HostError current_directory(char, platform::HostDirectory& directory) override {
-    directory.path = directory_;
-    directory.names.clear();
-    std::string_view rest(directory_);
-    while (!rest.empty()) {
-      const auto slash = rest.find('/');
-      if (slash != 0) directory.names.emplace_back(rest.substr(0, slash));
-      if (slash == std::string_view::npos) break;
-      rest.remove_prefix(slash + 1);
-    }
+  explicit WorkingIn(std::string directory)
+      : ForwardingFileSystem(platform::file_system()), directory_(std::move(directory)) {}
+  platform::HostError current_directory(char, std::string& path) override {
+    path = directory_;
     return 0;
   }
 

@@ -8,6 +8,7 @@
 
 #include "files/channel_table.h"
 #include "files/dos_drive.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
@@ -38,9 +39,13 @@ Text checked_full_path(std::string_view name, int number, ChannelMode mode, cons
   }
   if (name.empty()) raise_error(error::bad_file_name_or_number, where);
   CanonicalPath full = canonical_path(name, where);
+  failure_detail().full_path = full.path;
   if (full.wildcard) raise_error(error::bad_file_name, where);
   if (number == 0) raise_error(error::bad_file_name_or_number, where);
-  if (find_channel(number) != nullptr) raise_error(error::file_already_open, where);
+  if (find_channel(number) != nullptr) {
+    failure_detail().reason = "its channel is still open";
+    raise_error(error::file_already_open, where);
+  }
   if (path_is_open(full.path, compared_for(mode))) {
     raise_error(error::file_already_open, where);
   }
@@ -64,6 +69,7 @@ HostFile find_host_file(const Text& full_path, const Where& where) {
   file.directory = *directory;
   file.name = host_spelling(std::string_view(full_path).substr(last_separator + 1));
   file.entry = find_host_entry(file.directory, file.name, where);
+  failure_detail().host_path = file.entry ? file.entry->path : host_path(file.directory, file.name);
   return file;
 }
 
@@ -90,10 +96,13 @@ void check_existing(const HostEntry& entry, ChannelMode mode, const Where& where
   if (host_file_is_open(entry.status.identity, compared_for(mode))) {
     raise_error(error::file_already_open, where);
   }
+  failure_detail().host_path = entry.path;
   if (entry.status.kind == EntryKind::directory) {
+    failure_detail().missing_is_no_directory = true;
     raise_error(error::path_file_access_error, where);
   }
   if (mode != ChannelMode::input && !entry.status.writable) {
+    failure_detail().read_only = true;
     raise_error(error::path_file_access_error, where);
   }
 }
@@ -177,7 +186,20 @@ void move_to_append_position(int handle, std::int64_t size, const Where& where) 
   }
 }
 
+constexpr std::string_view action_of(ChannelMode mode) {
+  switch (mode) {
+    case ChannelMode::input:
+      return "opening";
+    case ChannelMode::output:
+      return "writing";
+    case ChannelMode::append:
+      return "opening for appending";
+  }
+  return "opening";
+}
+
 void open_channel(std::string_view name, int number, ChannelMode mode, const Where& where) {
+  begin_operation(action_of(mode), name);
   Text full_path = checked_full_path(name, number, mode, where);
   const HostFile file = find_host_file(full_path, where);
 

@@ -1,5 +1,5 @@
 // Reading an input channel: bytes are taken from blocks of up to 512 bytes,
-// read in place (where the file system holds them) as each runs dry; a CR
+// read into the channel's buffer as each runs dry; a CR
 // (or CR LF) ends a line, NUL bytes are dropped and the data end at the
 // first 0x1A.
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/channel_table.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 #include "files/line_stops.h"
 #include "files/text_channel.h"
@@ -32,13 +33,16 @@ TextChannel& input_channel(int number, int error_for_writers, const Where& where
   return *channel;
 }
 
-// Reads the next block in place; false at the physical end of the file,
-// which sets data_ended.
+// Reads the next block; false at the physical end of the file, which sets
+// data_ended.
 bool take_block(TextChannel& channel, const Where& where) {
   std::size_t got = 0;
-  const platform::HostError failure = platform::file_system().read_in_place(
-      channel.handle, TextChannel::buffer_size, channel.block, got);
-  if (failure != 0) raise_host_error(platform::HostOperation::read, failure, where);
+  const platform::HostError failure = platform::file_system().read(
+      channel.handle, channel.buffer.data(), TextChannel::buffer_size, got);
+  if (failure != 0) {
+    note_channel_failure(channel, "reading");
+    raise_host_error(platform::HostOperation::read, failure, where);
+  }
   channel.buffer_fill = static_cast<std::uint16_t>(got);
   channel.read_pos = 0;
   if (got == 0) {
@@ -52,7 +56,7 @@ bool take_block(TextChannel& channel, const Where& where) {
 int take_byte(TextChannel& channel, const Where& where) {
   if (channel.data_ended) return no_byte;
   if (channel.read_pos == channel.buffer_fill && !take_block(channel, where)) return no_byte;
-  const char byte = channel.block[channel.read_pos++];
+  const char byte = channel.buffer[channel.read_pos++];
   if (byte == end_of_text) {
     --channel.read_pos;
     channel.data_ended = true;
@@ -75,15 +79,17 @@ void collect_line(TextChannel& channel, Text& line, std::size_t earlier, bool af
                   const Where& where) {
   const auto check_length = [&] {
     if (earlier + line.size() > max_text_length - 1) {
+      note_channel_failure(channel, "reading");
+      failure_detail().line_holds_lf = line.find(lf) != Text::npos;
       raise_error(error::illegal_function_call, where);
     }
   };
   for (;;) {
     if (channel.data_ended) return;
     if (channel.read_pos == channel.buffer_fill && !take_block(channel, where)) return;
-    const char* const block = channel.block;
+    const char* const block = channel.buffer.data();
     const char* const from = block + channel.read_pos;
-    const char* const stop = find_line_stop(from, block + channel.buffer_fill, line.size());
+    const char* const stop = find_line_stop(from, block + channel.buffer_fill);
     channel.read_pos = static_cast<std::uint16_t>(stop - block);
     if (stop != from) {
       line.append(from, static_cast<std::size_t>(stop - from));
@@ -213,7 +219,10 @@ bool finish_by_the_rules(TextChannel& channel, const LineScan& scan, const Where
 
 void read_line(int channel_number, Text& line, const Where& where) {
   TextChannel& channel = input_channel(channel_number, error::input_past_end, where);
-  if (take_byte(channel, where) == no_byte) raise_error(error::input_past_end, where);
+  if (take_byte(channel, where) == no_byte) {
+    note_channel_failure(channel, "reading");
+    raise_error(error::input_past_end, where);
+  }
   put_back(channel);
   line.clear();
   try {
@@ -246,13 +255,13 @@ bool read_line_contains(int channel_number, std::string_view code, const Where& 
       return scan.found();
     }
     if (scan.length() > scanned_length) return finish_by_the_rules(channel, scan, where);
-    const char* const block = channel.block;
+    const char* const block = channel.buffer.data();
     const char* const from = block + channel.read_pos;
     const char* const to = block + channel.buffer_fill;
-    const char* stop = find_line_stop_or_mark(from, to, scan.length(), code[0]);
+    const char* stop = find_line_stop_or_mark(from, to, code[0]);
     while (stop != to && *stop == code[0]) {
       scan.mark_at(stop, to);
-      stop = find_line_stop_or_mark(stop + 1, to, scan.length() + (stop + 1 - from), code[0]);
+      stop = find_line_stop_or_mark(stop + 1, to, code[0]);
     }
     scan.take(from, stop);
     channel.read_pos = static_cast<std::uint16_t>(stop - block);

@@ -1,6 +1,7 @@
-// read_line passes over plain bytes a word at a time: every byte that means
-// something in a text file must still be met wherever it stands in a word,
-// and the other control and high bytes must stay in the line.
+// read_line passes over plain bytes in runs, each found as a whole (memchr
+// reads a word at a time): every byte that means something in a text file
+// must still be met wherever it stands in a word, and the other control and
+// high bytes must stay in the line.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -21,30 +21,7 @@
 #define OSPLOTM_NOT_COVERED
 #endif
 
-// A function the optimiser never inlines.
-#if defined(_MSC_VER) && !defined(__clang__)
-#define OSPLOTM_NOINLINE __declspec(noinline)
-#else
-#define OSPLOTM_NOINLINE __attribute__((noinline))
-#endif
-
-// Functions compiled for AVX2 whatever the build's target, for a processor
-// that the program has asked has it (processor_has_avx2): only where GCC or
-// Clang build for x86-64; OSPLOTM_AVX2 says whether there are such.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define OSPLOTM_AVX2 1
-#define OSPLOTM_TARGET_AVX2 __attribute__((target("avx2")))
-#define OSPLOTM_TARGET_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-#endif
-
 namespace osplotm::platform {
-
-#if defined(OSPLOTM_AVX2)
-inline bool processor_has_avx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-#endif
 
 // Tells the optimiser that `value` may be read and changed here, so a loop
 // that counts it can be neither folded nor shortened, while the value stays

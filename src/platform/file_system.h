@@ -34,11 +34,6 @@ struct EntryStatus {
   std::int64_t size = 0;
 };
 
-struct HostDirectory {
-  std::string path;
-  std::vector<std::string> names;
-};
-
 enum class OpenMode {
   read,               // an existing file, for reading only
   write,              // an existing file, for writing only
@@ -48,52 +43,60 @@ enum class OpenMode {
   create_read_write,  // a new file, for reading and writing
 };
 
+// The seam to the host: each call is one that only the host can make, and
+// reports the host's failure as its own code (0 for success).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The drives, by upper-case letter: the current one, and which exist.
+  // The current drive's upper-case letter.
   virtual char current_drive() = 0;
+  // Whether the drive of this upper-case letter exists.
   virtual bool drive_exists(char drive) = 0;
-  // The current directory of a drive: its host path, and the names of the
-  // directories from the drive's root down to it as the host spells them
-  // (none for the root).
-  virtual HostError current_directory(char drive, HostDirectory& directory) = 0;
-  // The host path of a drive's root directory.
+  // The host path of a drive's current directory; fails for a drive that
+  // does not exist or a directory the host cannot tell (removed, say).
+  virtual HostError current_directory(char drive, std::string& path) = 0;
+  // The host path of a drive's root directory; it ends in the host's
+  // separator ("/", or "C:\" on Windows), which joins the names below it.
   virtual std::string root_path(char drive) = 0;
   // The host path of the entry `name` in the host directory `directory`.
   virtual std::string entry_path(const std::string& directory, std::string_view name) = 0;
 
-  // The names in a directory, "." and ".." left out, in no particular order.
+  // The names in a directory, "." and ".." left out, in no particular order;
+  // fails for a missing or unreadable directory.
   virtual HostError list_directory(const std::string& directory,
                                    std::vector<std::string>& names) = 0;
-  // What a path names; symbolic links are followed.
+  // What a path names, symbolic links followed; fails when it names nothing
+  // or cannot be reached.
   virtual HostError status(const std::string& path, EntryStatus& status) = 0;
 
-  // The file is held as DOS shares it until the handle is closed: for
+  // A handle to the file, held as DOS shares it until it is closed: for
   // reading, with other readers; for writing, alone. A file that another
   // open file holds in a way that conflicts is refused at once and left
   // unchanged (truncate_write empties a file only once it holds it), with
   // the host's code for a sharing violation (70 "Permission denied").
   virtual HostError open(const std::string& path, OpenMode mode, int& handle) = 0;
+  // What the open file is, its size counted now.
   virtual HostError file_status(int handle, EntryStatus& status) = 0;
-  // Up to `count` bytes from the file position; `got` 0 at the end of the file.
+  // Up to `count` bytes from the file position into `into`; `got` 0 at the
+  // end of the file; fails for a failing drive or a handle not open for
+  // reading (`got` 0).
   virtual HostError read(int handle, char* into, std::size_t count, std::size_t& got) = 0;
-  // The same for a handle opened for reading only, but the bytes are left
-  // where the file system holds them: `bytes` points at them and stays valid
-  // until the next call on this handle.
-  virtual HostError read_in_place(int handle, std::size_t count, const char*& bytes,
-                                  std::size_t& got) = 0;
-  // `taken` below `count` without an error means the file took no more.
+  // `count` bytes at the file position; `taken` below `count` without an
+  // error means the file took no more (a full disk).
   virtual HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) = 0;
-  // The bytes of `first`, then those of `second`, in one write; `taken` is
-  // counted over both, as for write.
+  // The bytes of `first`, then those of `second`, in one write where the
+  // host gathers them; `taken` is counted over both, as for write.
   virtual HostError write_gathered(int handle, std::span<const char> first,
                                    std::span<const char> second, std::size_t& taken) = 0;
+  // Moves the file position to `position` bytes from the start.
   virtual HostError seek(int handle, std::int64_t position) = 0;
-  // The handle is gone afterwards, whatever the result.
+  // The handle is gone afterwards, whatever the result; a failure is the
+  // host's last write-out failing.
   virtual HostError close(int handle) = 0;
 
+  // Removes a file; fails for a directory, a missing file, or one the host
+  // will not let go (held open, on Windows).
   virtual HostError remove(const std::string& path) = 0;
 };
 

@@ -14,10 +14,14 @@
 
 namespace osplotm::platform {
 
-// The host's file system and clock, made on first use and kept for the
-// process.
+// The host's file system behind the one read-ahead, and the host's clock,
+// made on first use and kept for the process.
 FileSystem& host_file_system();
 Clock& host_clock();
+
+// A new instance of the host's own file system, without the read-ahead
+// (posix_file_system.cc, windows_file_system.cc).
+std::unique_ptr<FileSystem> new_host_file_system();
 
 std::unique_ptr<StandardStreams> open_standard_streams();
 std::unique_ptr<Keyboard> open_terminal_keyboard();

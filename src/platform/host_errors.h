@@ -4,6 +4,8 @@
 // POSIX hosts).
 #pragma once
 
+#include <string>
+
 #include "errors/error_numbers.h"
 #include "platform/file_system.h"
 
@@ -40,5 +42,17 @@ bool interrupted(HostError host_error);
 
 // Whether a creation failed because an entry of that name is there already.
 bool already_exists(HostError host_error);
+
+// The host's own words for a failure (strerror, FormatMessage), on one line
+// and without a full stop.
+std::string host_error_text(HostError host_error);
+
+// Whether the failure is another program holding the file (a lock or a
+// sharing violation) rather than its permissions.
+bool held_by_another(HostError host_error);
+
+// The host's short (8.3) name for the last component of a host path, "" when
+// it has none (a POSIX host never has one).
+std::string short_name(const std::string& host_path);
 
 }  // namespace osplotm::platform

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
-#include "platform/posix_file_system.h"
+#include "platform/host.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::platform {
@@ -43,7 +44,8 @@ class FileSharing : public ::testing::Test {
 
   const std::string old_bytes = "old text\r\n";
   test::ScratchDir dir;
-  PosixFileSystem host;
+  const std::unique_ptr<FileSystem> made_ = new_host_file_system();
+  FileSystem& host = *made_;
 };
 
 constexpr OpenMode writing_modes[] = {OpenMode::write, OpenMode::read_write,

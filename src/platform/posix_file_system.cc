@@ -1,19 +1,15 @@
-#include "platform/posix_file_system.h"
-
+// The file system of the host, through POSIX calls.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <new>
-#include <unordered_map>
 
-#include "platform/compiler.h"
+#include "platform/host.h"
 #include "platform/posix_file_lock.h"
 #include "platform/signals.h"
 
@@ -21,53 +17,25 @@ namespace osplotm::platform {
 
 namespace {
 
-// Bytes read from a file but not yet handed out: block[begin, end).
-struct ReadAhead {
-  std::unique_ptr<char[]> block;
-  std::size_t begin = 0;
-  std::size_t end = 0;
+class PosixFileSystem final : public FileSystem {
+ public:
+  char current_drive() override;
+  bool drive_exists(char drive) override;
+  HostError current_directory(char drive, std::string& path) override;
+  std::string root_path(char drive) override;
+  std::string entry_path(const std::string& directory, std::string_view name) override;
+  HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
+  HostError status(const std::string& path, EntryStatus& status) override;
+  HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError file_status(int handle, EntryStatus& status) override;
+  HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
+  HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
+  HostError write_gathered(int handle, std::span<const char> first, std::span<const char> second,
+                           std::size_t& taken) override;
+  HostError seek(int handle, std::int64_t position) override;
+  HostError close(int handle) override;
+  HostError remove(const std::string& path) override;
 };
-
-// By descriptor, for every handle open for reading only.
-std::unordered_map<int, ReadAhead> read_ahead;
-
-// The handle read last and its read-ahead: a channel reads one handle block
-// after block, and a look-up in the map for every block would cost more
-// than taking the block. The map's entries stay where they are until erased.
-int last_reader = -1;
-ReadAhead* last_read_ahead = nullptr;
-
-// The read-ahead of a handle open for reading only; nullptr for the others.
-ReadAhead* read_ahead_of(int handle) {
-  if (handle == last_reader) return last_read_ahead;
-  const auto found = read_ahead.find(handle);
-  if (found == read_ahead.end()) return nullptr;
-  last_reader = handle;
-  last_read_ahead = &found->second;
-  return last_read_ahead;
-}
-
-void forget_read_ahead(int handle) {
-  if (handle == last_reader) {
-    last_reader = -1;
-    last_read_ahead = nullptr;
-  }
-  read_ahead.erase(handle);
-}
-
-// Reads the next block ahead once everything read ahead is handed out.
-HostError fill_when_empty(int handle, ReadAhead& ahead) {
-  if (ahead.begin != ahead.end) return 0;
-  for (;;) {
-    const ssize_t n = ::read(handle, ahead.block.get(), PosixFileSystem::read_ahead_size);
-    if (n >= 0) {
-      ahead.begin = 0;
-      ahead.end = static_cast<std::size_t>(n);
-      return 0;
-    }
-    if (errno != EINTR || caught_signal() != 0) return errno;
-  }
-}
 
 EntryStatus entry_status(const struct stat& info) {
   EntryStatus status;
@@ -103,21 +71,6 @@ int open_flags(OpenMode mode) {
   return O_RDONLY;
 }
 
-// A read in place that must read the next block ahead first, or finds no
-// read-ahead for the handle.
-OSPLOTM_NOINLINE HostError read_block_in_place(int handle, std::size_t count, const char*& bytes,
-                                               std::size_t& got) {
-  got = 0;
-  bytes = nullptr;
-  ReadAhead* const ahead = read_ahead_of(handle);
-  if (ahead == nullptr) return EBADF;
-  if (const HostError failure = fill_when_empty(handle, *ahead)) return failure;
-  got = std::min(count, ahead->end - ahead->begin);
-  bytes = ahead->block.get() + ahead->begin;
-  ahead->begin += got;
-  return 0;
-}
-
 }  // namespace
 
 // C: is the only drive: the host's root "/", with the working directory as
@@ -130,25 +83,16 @@ bool PosixFileSystem::drive_exists(char drive) {
   return drive == 'C';
 }
 
-HostError PosixFileSystem::current_directory(char drive, HostDirectory& directory) {
+HostError PosixFileSystem::current_directory(char drive, std::string& path) {
   if (drive != 'C') return ENODEV;
   std::string buffer(256, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return errno;
     buffer.resize(buffer.size() * 2);
   }
-  directory.path.assign(buffer.c_str());
   // Linux reports an unreachable working directory as "(unreachable)/...".
-  if (directory.path.empty() || directory.path.front() != '/') return ENOENT;
-  directory.names.clear();
-  std::string_view rest(directory.path);
-  while (!rest.empty()) {
-    const auto slash = rest.find('/');
-    const std::string_view name = rest.substr(0, slash);
-    if (!name.empty()) directory.names.emplace_back(name);
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
-  }
+  if (buffer.front() != '/') return ENOENT;
+  path.assign(buffer.c_str());
   return 0;
 }
 
@@ -223,15 +167,6 @@ HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& han
   } while (descriptor < 0 && errno == EINTR && caught_signal() == 0);
   if (descriptor < 0) return errno;
   if (const HostError failure = share_and_prepare(descriptor, mode)) return failure;
-  if (mode == OpenMode::read) {
-    try {
-      read_ahead[descriptor].block.reset(new char[read_ahead_size]);
-    } catch (const std::bad_alloc&) {
-      forget_read_ahead(descriptor);
-      ::close(descriptor);
-      return ENOMEM;
-    }
-  }
   handle = descriptor;
   return 0;
 }
@@ -245,31 +180,14 @@ HostError PosixFileSystem::file_status(int handle, EntryStatus& status) {
 
 HostError PosixFileSystem::read(int handle, char* into, std::size_t count, std::size_t& got) {
   got = 0;
-  if (read_ahead_of(handle) == nullptr) {
-    for (;;) {
-      const ssize_t n = ::read(handle, into, count);
-      if (n >= 0) {
-        got = static_cast<std::size_t>(n);
-        return 0;
-      }
-      if (errno != EINTR || caught_signal() != 0) return errno;
+  for (;;) {
+    const ssize_t n = ::read(handle, into, count);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
     }
+    if (errno != EINTR || caught_signal() != 0) return errno;
   }
-  const char* bytes = nullptr;
-  const HostError failure = read_in_place(handle, count, bytes, got);
-  if (got > 0) std::memcpy(into, bytes, got);
-  return failure;
-}
-
-HostError PosixFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
-                                         std::size_t& got) {
-  ReadAhead* const ahead = handle == last_reader ? last_read_ahead : read_ahead_of(handle);
-  if (ahead == nullptr || ahead->begin == ahead->end)
-    return read_block_in_place(handle, count, bytes, got);
-  got = std::min(count, ahead->end - ahead->begin);
-  bytes = ahead->block.get() + ahead->begin;
-  ahead->begin += got;
-  return 0;
 }
 
 HostError PosixFileSystem::write(int handle, const char* bytes, std::size_t count,
@@ -315,13 +233,11 @@ HostError PosixFileSystem::write_gathered(int handle, std::span<const char> firs
 }
 
 HostError PosixFileSystem::seek(int handle, std::int64_t position) {
-  if (ReadAhead* const ahead = read_ahead_of(handle)) ahead->begin = ahead->end = 0;
   if (::lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return errno;
   return 0;
 }
 
 HostError PosixFileSystem::close(int handle) {
-  forget_read_ahead(handle);
   // The descriptor is released even when close reports a failure, so it is
   // never closed twice.
   return ::close(handle) == 0 ? 0 : errno;
@@ -329,6 +245,10 @@ HostError PosixFileSystem::close(int handle) {
 
 HostError PosixFileSystem::remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+std::unique_ptr<FileSystem> new_host_file_system() {
+  return std::make_unique<PosixFileSystem>();
 }
 
 }  // namespace osplotm::platform

@@ -1,13 +1,13 @@
-#include "platform/posix_file_system.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/host.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::platform {
@@ -19,88 +19,15 @@ class PosixFiles : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
-  std::string read_all(int handle, std::size_t step) { return read_all(host, handle, step); }
-
-  static std::string read_all(FileSystem& files, int handle, std::size_t step) {
-    std::string bytes;
-    std::vector<char> block(step);
-    for (;;) {
-      std::size_t got = 0;
-      EXPECT_EQ(files.read(handle, block.data(), step, got), 0);
-      if (got == 0) return bytes;
-      bytes.append(block.data(), got);
-    }
-  }
-
-  // DATA holding `bytes`, opened for reading, its first 512 bytes read (and
-  // more read ahead behind them).
-  void open_data_past_one_block(const std::string& bytes, int& handle) {
-    dir.write("DATA", bytes);
-    ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
-    char block[512];
-    std::size_t got = 0;
-    ASSERT_EQ(host.read(handle, block, sizeof block, got), 0);
-  }
-
   test::ScratchDir dir;
-  PosixFileSystem host;
+  const std::unique_ptr<FileSystem> made_ = new_host_file_system();
+  FileSystem& host = *made_;
 };
 
 std::string varied_bytes(std::size_t count) {
   std::string bytes(count, '\0');
   for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
   return bytes;
-}
-
-TEST_F(PosixFiles, ReadingAheadHandsOutTheFileAsItIs) {
-  const std::string bytes = varied_bytes(3 * PosixFileSystem::read_ahead_size + 1234);
-  dir.write("DATA", bytes);
-  for (const std::size_t step :
-       {std::size_t{512}, std::size_t{1}, std::size_t{1000}, std::size_t{200000}}) {
-    int handle = -1;
-    ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
-    EXPECT_EQ(read_all(handle, step), bytes) << step;
-    EXPECT_EQ(host.close(handle), 0);
-  }
-}
-
-// Read in place, in steps of every size, mixed with copying reads: the same
-// bytes, each block valid until the next call.
-TEST_F(PosixFiles, ReadingInPlaceHandsOutTheSameBytes) {
-  const std::string bytes = varied_bytes(2 * PosixFileSystem::read_ahead_size + 777);
-  dir.write("DATA", bytes);
-  for (const std::size_t step : {std::size_t{512}, std::size_t{1}, std::size_t{100000}}) {
-    int handle = -1;
-    ASSERT_EQ(host.open(path("DATA"), OpenMode::read, handle), 0);
-    std::string got_bytes;
-    for (int call = 0;; ++call) {
-      std::size_t got = 0;
-      if (call % 3 == 2) {
-        std::vector<char> block(step);
-        ASSERT_EQ(host.read(handle, block.data(), step, got), 0);
-        got_bytes.append(block.data(), got);
-      } else {
-        const char* block = nullptr;
-        ASSERT_EQ(host.read_in_place(handle, step, block, got), 0);
-        EXPECT_LE(got, step);
-        got_bytes.append(block, got);
-      }
-      if (got == 0) break;
-    }
-    EXPECT_TRUE(got_bytes == bytes) << step;
-    EXPECT_EQ(host.close(handle), 0);
-  }
-}
-
-TEST_F(PosixFiles, OnlyAHandleForReadingIsReadInPlace) {
-  dir.write("LOG", "abc");
-  int handle = -1;
-  ASSERT_EQ(host.open(path("LOG"), OpenMode::read_write, handle), 0);
-  const char* block = nullptr;
-  std::size_t got = 1;
-  EXPECT_EQ(host.read_in_place(handle, 512, block, got), EBADF);
-  EXPECT_EQ(got, 0u);
-  host.close(handle);
 }
 
 TEST_F(PosixFiles, AGatheredWriteWritesBothPartsInOrder) {
@@ -115,24 +42,6 @@ TEST_F(PosixFiles, AGatheredWriteWritesBothPartsInOrder) {
   EXPECT_EQ(taken, 1u);
   host.close(handle);
   EXPECT_TRUE(dir.read("OUT") == first + second + "z");
-}
-
-TEST_F(PosixFiles, SeekingDropsWhatWasReadAhead) {
-  const std::string bytes = varied_bytes(100000);
-  int handle = -1;
-  ASSERT_NO_FATAL_FAILURE(open_data_past_one_block(bytes, handle));
-  ASSERT_EQ(host.seek(handle, 70000), 0);
-  EXPECT_EQ(read_all(handle, 512), bytes.substr(70000));
-  host.close(handle);
-}
-
-TEST_F(PosixFiles, AnotherInstanceReadsOnWhereTheFirstLeftOff) {
-  const std::string bytes = varied_bytes(5000);
-  int handle = -1;
-  ASSERT_NO_FATAL_FAILURE(open_data_past_one_block(bytes, handle));
-  PosixFileSystem other;
-  EXPECT_EQ(read_all(other, handle, 512), bytes.substr(512));
-  other.close(handle);
 }
 
 TEST_F(PosixFiles, WritesGoWhereTheFileStands) {
@@ -214,12 +123,9 @@ TEST_F(PosixFiles, DriveCIsTheRootWithTheWorkingDirectory) {
   EXPECT_TRUE(host.drive_exists('C'));
   EXPECT_FALSE(host.drive_exists('D'));
   EXPECT_EQ(host.root_path('C'), "/");
-  HostDirectory working;
+  std::string working;
   ASSERT_EQ(host.current_directory('C', working), 0);
-  EXPECT_EQ(fs::path(working.path), fs::canonical(dir.path()));
-  fs::path rebuilt = "/";
-  for (const std::string& name : working.names) rebuilt /= name;
-  EXPECT_EQ(rebuilt, fs::canonical(dir.path()));
+  EXPECT_EQ(fs::path(working), fs::canonical(dir.path()));
   EXPECT_EQ(host.entry_path("/", "TMP"), "/TMP");
   EXPECT_EQ(host.entry_path("/tmp", "X.BBS"), "/tmp/X.BBS");
 }

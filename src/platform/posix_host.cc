@@ -1,14 +1,8 @@
 #include "platform/host.h"
-#include "platform/posix_file_system.h"
 #include "platform/posix_keyboard.h"
 #include "platform/posix_standard_streams.h"
 
 namespace osplotm::platform {
-
-FileSystem& host_file_system() {
-  static PosixFileSystem host;
-  return host;
-}
 
 std::unique_ptr<StandardStreams> open_standard_streams() {
   return std::make_unique<PosixStandardStreams>();

@@ -1,5 +1,6 @@
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/host_error_table.h"
 #include "platform/host_errors.h"
@@ -83,6 +84,20 @@ bool access_refused(HostError host_error) {
 
 bool already_exists(HostError host_error) {
   return host_error == EEXIST;
+}
+
+std::string host_error_text(HostError host_error) {
+  return std::strerror(host_error);
+}
+
+// A lock another open file description holds is refused with EAGAIN (or,
+// by some file systems, EACCES, which permissions give too).
+bool held_by_another(HostError host_error) {
+  return host_error == EAGAIN || host_error == EWOULDBLOCK;
+}
+
+std::string short_name(const std::string&) {
+  return {};
 }
 
 }  // namespace osplotm::platform

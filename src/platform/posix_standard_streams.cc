@@ -49,9 +49,58 @@ TerminalSize PosixStandardStreams::output_terminal_size() {
   return {size.ws_row, size.ws_col};
 }
 
+PosixStandardStreams::~PosixStandardStreams() {
+  if (terminal_without_waiting_ >= 0) ::close(terminal_without_waiting_);
+}
+
+// A pseudo-terminal keeps no output queue of its own (TIOCOUTQ gives 0):
+// there it is the write that would block, which keeps bytes back.
+bool PosixStandardStreams::output_waiting() {
+  if (!send_held_back_without_waiting()) return true;
+  int queued = 0;
+  return ::ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
+// Both files write to the one terminal, each write whole into its queue
+// before the next: the order of the bytes holds.
+void PosixStandardStreams::write_output_if_room(std::string_view bytes) {
+  held_back_.append(bytes);
+  send_held_back_without_waiting();
+}
+
+// Whether nothing is held back any more.
+bool PosixStandardStreams::send_held_back_without_waiting() {
+  if (held_back_.empty()) return true;
+  if (terminal_without_waiting_ == -1) {
+    const char* name = ::ttyname(STDOUT_FILENO);
+    terminal_without_waiting_ =
+        name == nullptr ? -2 : ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (terminal_without_waiting_ < 0) terminal_without_waiting_ = -2;
+  }
+  if (terminal_without_waiting_ < 0 || output_failed_) {
+    write_output({});  // all of it, waiting
+    return true;
+  }
+  std::size_t sent = 0;
+  while (sent < held_back_.size()) {
+    const ssize_t written =
+        ::write(terminal_without_waiting_, held_back_.data() + sent, held_back_.size() - sent);
+    if (written > 0) {
+      sent += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR && caught_signal() == 0) {
+      continue;
+    } else {
+      break;  // no room now (EAGAIN), a signal, or a failure the next write meets
+    }
+  }
+  held_back_.erase(0, sent);
+  return held_back_.empty();
+}
+
 // A write cut short by an end signal gives up and keeps the rest, so that a
 // terminal held by XOFF cannot keep the channels from being closed; the end
 // of the run writes again, the rest first, and the last screen is whole.
+// The bytes a write without waiting kept go first the same way.
 void PosixStandardStreams::write_output(std::string_view bytes) {
   if (!held_back_.empty()) {
     std::string rest = std::move(held_back_);

@@ -17,10 +17,22 @@ class PosixStandardStreams final : public StandardStreams {
   bool output_is_terminal() override;
   bool input_is_terminal() override;
   TerminalSize output_terminal_size() override;
+  bool output_waiting() override;
   void write_output(std::string_view bytes) override;
+  void write_output_if_room(std::string_view bytes) override;
+
+  PosixStandardStreams(const PosixStandardStreams&) = delete;
+  PosixStandardStreams& operator=(const PosixStandardStreams&) = delete;
+  ~PosixStandardStreams() override;
 
  private:
   void write_all(std::string_view bytes);
+  bool send_held_back_without_waiting();
+
+  // The terminal standard output is, opened again without waiting (its own
+  // open file, so the shell's keeps its flags); -1 before it is wanted, -2
+  // when it cannot be had.
+  int terminal_without_waiting_ = -1;
 
   // Bytes an end signal kept from a write; the next write sends them first.
   std::string held_back_;

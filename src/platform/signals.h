@@ -25,6 +25,12 @@
 // The run's modes are taken off the terminal only while it still has them:
 // a program that shares the terminal (a pager the output goes to) may have
 // set its own since, and keeps them.
+//
+// On Windows the end signals are the console's control events, and their
+// handler runs on a thread of its own that the system starts, beside the
+// main thread, not in place of it: what it reads of the run (the console as
+// found, the reset sequence, where Ctrl-C goes as a key) is handed over under a
+// lock, which the handler waits on while the main thread keeps new values.
 #pragma once
 
 #include <atomic>
@@ -84,7 +90,8 @@ void end_by_signal(int signal);
 // cursor on a fresh line, show it and reset the colours (at most
 // reset_sequence_capacity, else none). A stop, a second end signal and a
 // crash write it. Kept again whenever it changes; a handler meanwhile
-// writes the one before.
+// writes the one before (on POSIX, from the other of two slots; on Windows,
+// once the lock is free), never a mix of the two.
 inline constexpr std::size_t reset_sequence_capacity = 64;
 void keep_reset_sequence(std::string_view bytes);
 

@@ -20,6 +20,16 @@ class StandardStreams {
   // The size of the terminal standard output is, as it is now (it changes
   // when the window is resized). Not known unless a host tells it.
   virtual TerminalSize output_terminal_size() { return {}; }
+  // Whether the terminal standard output is has not yet taken everything
+  // written to it: bytes still in its output queue (a slow serial link), or
+  // bytes that write_output_if_room() kept (a reader that keeps up no
+  // longer, a terminal stopped by XOFF), which it tries to send now. Never,
+  // unless a host tells it.
+  virtual bool output_waiting() { return false; }
+  // Writes what the terminal takes now, without waiting, and keeps the rest:
+  // it goes first, in order, with the next write. A host that cannot tell
+  // writes it all.
+  virtual void write_output_if_room(std::string_view bytes) { write_output(bytes); }
   // Writes all of bytes, in order. A standard output that refuses them (a
   // closed pipe, a full disk) loses them: nothing raises.
   virtual void write_output(std::string_view bytes) = 0;

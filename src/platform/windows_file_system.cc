@@ -1,32 +1,52 @@
-#include "platform/windows_file_system.h"
-
+// The file system of a Windows host, through the Win32 calls on UTF-16
+// names. The drives are Windows' own: those it has, the current one, and
+// each drive's current directory. Host paths are CP437 bytes
+// ("D:\BBS\GRAPHS.BBS"), converted at each call. Files are shared with
+// Windows' share modes: every open, for reading or writing, lets others
+// read the file and no one else write it. A reader that shares writing is
+// neither kept out nor keeps the run out; another writer, a reader that
+// denies writers (of a file the run writes) and another run's open that
+// conflicts fail with ERROR_SHARING_VIOLATION and change nothing.
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/windows_names.h"
 
 namespace osplotm::platform {
 
 namespace {
 
-// Bytes read from a file but not yet handed out: block[begin, end).
-struct ReadAhead {
-  std::unique_ptr<char[]> block;
-  std::size_t begin = 0;
-  std::size_t end = 0;
+class WindowsFileSystem final : public FileSystem {
+ public:
+  char current_drive() override;
+  bool drive_exists(char drive) override;
+  HostError current_directory(char drive, std::string& path) override;
+  std::string root_path(char drive) override;
+  std::string entry_path(const std::string& directory, std::string_view name) override;
+  HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
+  HostError status(const std::string& path, EntryStatus& status) override;
+  HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError file_status(int handle, EntryStatus& status) override;
+  HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
+  HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
+  // Two writes: Windows gathers only unbuffered, sector-aligned writes.
+  HostError write_gathered(int handle, std::span<const char> first, std::span<const char> second,
+                           std::size_t& taken) override;
+  HostError seek(int handle, std::int64_t position) override;
+  HostError close(int handle) override;
+  HostError remove(const std::string& path) override;
 };
 
 // The program's handles are indexes into this table, for the whole process.
 struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
-  std::unique_ptr<ReadAhead> ahead;  // for a file open for reading only
 };
 std::vector<OpenFile> open_files;
 
@@ -49,23 +69,28 @@ struct Access {
   DWORD disposition;
 };
 
-// Reading shares the file with other readers; writing shares it with no one.
+// Every open lets others read the file and no one else write it. So a
+// reader that shares writing (a board showing its display files, a viewer)
+// is let in, and keeps no run out; another writer, and another run's input
+// or output, is refused as a sharing violation; a reader that denies
+// writers keeps the run's outputs out, and the run's inputs stay readable.
 Access access_for(OpenMode mode) {
+  constexpr DWORD others_read = FILE_SHARE_READ;
   switch (mode) {
     case OpenMode::read:
-      return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+      return {GENERIC_READ, others_read, OPEN_EXISTING};
     case OpenMode::write:
-      return {GENERIC_WRITE, 0, OPEN_EXISTING};
+      return {GENERIC_WRITE, others_read, OPEN_EXISTING};
     case OpenMode::read_write:
-      return {GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING};
+      return {GENERIC_READ | GENERIC_WRITE, others_read, OPEN_EXISTING};
     case OpenMode::truncate_write:
-      return {GENERIC_WRITE, 0, TRUNCATE_EXISTING};
+      return {GENERIC_WRITE, others_read, TRUNCATE_EXISTING};
     case OpenMode::create_write:
-      return {GENERIC_WRITE, 0, CREATE_NEW};
+      return {GENERIC_WRITE, others_read, CREATE_NEW};
     case OpenMode::create_read_write:
-      return {GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW};
+      return {GENERIC_READ | GENERIC_WRITE, others_read, CREATE_NEW};
   }
-  return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+  return {GENERIC_READ, others_read, OPEN_EXISTING};
 }
 
 HostError status_of(HANDLE handle, EntryStatus& status) {
@@ -138,27 +163,17 @@ bool WindowsFileSystem::drive_exists(char drive) {
   return (::GetLogicalDrives() >> (drive - 'A') & 1) != 0;
 }
 
-HostError WindowsFileSystem::current_directory(char drive, HostDirectory& directory) {
+HostError WindowsFileSystem::current_directory(char drive, std::string& path) {
   if (!drive_exists(drive)) return ERROR_INVALID_DRIVE;
-  std::wstring path;
-  if (const HostError failure = full_path(std::wstring{static_cast<wchar_t>(drive), L':'}, path)) {
+  std::wstring wide;
+  if (const HostError failure = full_path(std::wstring{static_cast<wchar_t>(drive), L':'}, wide)) {
     return failure;
   }
   // The root keeps its "\", no other directory ends in one.
-  if (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-  std::optional<std::string> spelled = cp437_name(path);
+  if (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
+  std::optional<std::string> spelled = cp437_name(wide);
   if (!spelled) return unspellable;
-  directory.path = std::move(*spelled);
-  directory.names.clear();
-  std::string_view rest =
-      std::string_view(directory.path).substr(std::min<std::size_t>(3, directory.path.size()));
-  while (!rest.empty()) {
-    const auto separator = rest.find('\\');
-    const std::string_view name = rest.substr(0, separator);
-    if (!name.empty()) directory.names.emplace_back(name);
-    if (separator == std::string_view::npos) break;
-    rest.remove_prefix(separator + 1);
-  }
+  path = std::move(*spelled);
   return 0;
 }
 
@@ -207,15 +222,6 @@ HostError WindowsFileSystem::status(const std::string& path, EntryStatus& status
 }
 
 HostError WindowsFileSystem::open(const std::string& path, OpenMode mode, int& handle) {
-  std::unique_ptr<ReadAhead> ahead;
-  if (mode == OpenMode::read) {
-    try {
-      ahead = std::make_unique<ReadAhead>();
-      ahead->block.reset(new char[read_ahead_size]);
-    } catch (const std::bad_alloc&) {
-      return ERROR_NOT_ENOUGH_MEMORY;
-    }
-  }
   auto slot = std::find_if(open_files.begin(), open_files.end(), [](const OpenFile& file) {
     return file.handle == INVALID_HANDLE_VALUE;
   });
@@ -233,7 +239,6 @@ HostError WindowsFileSystem::open(const std::string& path, OpenMode mode, int& h
                                       nullptr, access.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return last_error();
   slot->handle = opened;
-  slot->ahead = std::move(ahead);
   handle = static_cast<int>(slot - open_files.begin());
   return 0;
 }
@@ -263,33 +268,9 @@ HostError read_some(HANDLE handle, char* into, std::size_t count, std::size_t& g
 
 HostError WindowsFileSystem::read(int handle, char* into, std::size_t count, std::size_t& got) {
   got = 0;
-  OpenFile* file = find_open(handle);
+  const OpenFile* file = find_open(handle);
   if (file == nullptr) return ERROR_INVALID_HANDLE;
-  if (!file->ahead) return read_some(file->handle, into, count, got);
-  const char* bytes = nullptr;
-  const HostError failure = read_in_place(handle, count, bytes, got);
-  if (got > 0) std::memcpy(into, bytes, got);
-  return failure;
-}
-
-HostError WindowsFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
-                                           std::size_t& got) {
-  got = 0;
-  OpenFile* file = find_open(handle);
-  if (file == nullptr || !file->ahead) return ERROR_INVALID_HANDLE;
-  ReadAhead& block = *file->ahead;
-  if (block.begin == block.end) {
-    std::size_t n = 0;
-    if (const HostError failure = read_some(file->handle, block.block.get(), read_ahead_size, n)) {
-      return failure;
-    }
-    block.begin = 0;
-    block.end = n;
-  }
-  got = std::min(count, block.end - block.begin);
-  bytes = block.block.get() + block.begin;
-  block.begin += got;
-  return 0;
+  return read_some(file->handle, into, count, got);
 }
 
 HostError WindowsFileSystem::write(int handle, const char* bytes, std::size_t count,
@@ -320,7 +301,6 @@ HostError WindowsFileSystem::write_gathered(int handle, std::span<const char> fi
 HostError WindowsFileSystem::seek(int handle, std::int64_t position) {
   OpenFile* file = find_open(handle);
   if (file == nullptr) return ERROR_INVALID_HANDLE;
-  if (file->ahead) file->ahead->begin = file->ahead->end = 0;
   LARGE_INTEGER to;
   to.QuadPart = position;
   if (!::SetFilePointerEx(file->handle, to, nullptr, FILE_BEGIN)) return last_error();
@@ -331,7 +311,6 @@ HostError WindowsFileSystem::close(int handle) {
   OpenFile* file = find_open(handle);
   if (file == nullptr) return ERROR_INVALID_HANDLE;
   const HANDLE closing = std::exchange(file->handle, INVALID_HANDLE_VALUE);
-  file->ahead.reset();
   // The slot is free even when the close reports a failure, so the handle
   // is never closed twice.
   return ::CloseHandle(closing) ? 0 : last_error();
@@ -340,6 +319,10 @@ HostError WindowsFileSystem::close(int handle) {
 HostError WindowsFileSystem::remove(const std::string& path) {
   if (refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
   return ::DeleteFileW(wide_name(path).c_str()) ? 0 : last_error();
+}
+
+std::unique_ptr<FileSystem> new_host_file_system() {
+  return std::make_unique<WindowsFileSystem>();
 }
 
 }  // namespace osplotm::platform

@@ -1,17 +1,17 @@
 // The Windows host's file system on the real file system (Wine's in CI):
 // share modes, the read-only attribute, missing paths, the drives, the
 // identity of a file, and names in UTF-16 read as CP437.
-#include "platform/windows_file_system.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/host_errors.h"
 #include "support/scratch_dir.h"
 
@@ -36,7 +36,8 @@ class WindowsFiles : public ::testing::Test {
   }
 
   test::ScratchDir dir;
-  WindowsFileSystem files;
+  const std::unique_ptr<FileSystem> made_ = new_host_file_system();
+  FileSystem& files = *made_;
 };
 
 TEST_F(WindowsFiles, ReadersShareAFileThatAWriterHoldsAlone) {
@@ -120,8 +121,8 @@ TEST_F(WindowsFiles, ANewFileIsCreatedOnceAndWrittenAsGiven) {
   EXPECT_EQ(error_number(HostOperation::create, failure), error::path_file_access_error);
 }
 
-TEST_F(WindowsFiles, ReadingAheadHandsOutTheFileAsItIs) {
-  std::string bytes(2 * WindowsFileSystem::read_ahead_size + 777, '\0');
+TEST_F(WindowsFiles, ReadsAndSeeksHandOutTheFileAsItIs) {
+  std::string bytes(2 * 64 * 1024 + 777, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 3);
   dir.write("DATA", bytes);
   int handle = -1;
@@ -140,7 +141,7 @@ TEST_F(WindowsFiles, ReadingAheadHandsOutTheFileAsItIs) {
   EXPECT_EQ(files.close(handle), 0);
 }
 
-TEST_F(WindowsFiles, ReadsInPlaceAndGatheredWritesCarryTheBytesAsTheyAre) {
+TEST_F(WindowsFiles, GatheredWritesCarryTheBytesAsTheyAre) {
   int handle = -1;
   ASSERT_EQ(files.open(path("NEW"), OpenMode::create_write, handle), 0);
   std::size_t taken = 0;
@@ -154,9 +155,9 @@ TEST_F(WindowsFiles, ReadsInPlaceAndGatheredWritesCarryTheBytesAsTheyAre) {
   ASSERT_EQ(files.open(path("NEW"), OpenMode::read, handle), 0);
   std::string read;
   for (;;) {
-    const char* bytes = nullptr;
+    char bytes[512];
     std::size_t got = 0;
-    ASSERT_EQ(files.read_in_place(handle, 512, bytes, got), 0);
+    ASSERT_EQ(files.read(handle, bytes, sizeof bytes, got), 0);
     if (got == 0) break;
     read.append(bytes, got);
   }
@@ -214,7 +215,8 @@ TEST_F(WindowsFiles, NamesAreListedInCp437AndNamesItCannotSpellAreLeftOut) {
 // The drives are Windows' own: those it has, the current one, and a
 // current directory for each.
 TEST(WindowsDrives, AreTheHostsDrivesWithTheirCurrentDirectories) {
-  WindowsFileSystem files;
+  const std::unique_ptr<FileSystem> made_ = new_host_file_system();
+  FileSystem& files = *made_;
   wchar_t working[MAX_PATH];
   ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, working), 0u);
   const char current = files.current_drive();
@@ -231,9 +233,9 @@ TEST(WindowsDrives, AreTheHostsDrivesWithTheirCurrentDirectories) {
   EXPECT_EQ(files.entry_path("D:\\", "A.TXT"), "D:\\A.TXT");
   EXPECT_EQ(files.entry_path("D:\\BBS", "A.TXT"), "D:\\BBS\\A.TXT");
 
-  HostDirectory directory;
+  std::string directory;
   ASSERT_EQ(files.current_directory(current, directory), 0);
-  EXPECT_EQ(directory.path, fs::path(working).string());
+  EXPECT_EQ(directory, fs::path(working).string());
 
   char missing = 'A';
   while (missing <= 'Z' && files.drive_exists(missing)) ++missing;
@@ -243,7 +245,8 @@ TEST(WindowsDrives, AreTheHostsDrivesWithTheirCurrentDirectories) {
 }
 
 TEST(WindowsDrives, EachDriveKeepsItsOwnCurrentDirectory) {
-  WindowsFileSystem files;
+  const std::unique_ptr<FileSystem> made_ = new_host_file_system();
+  FileSystem& files = *made_;
   const char current = files.current_drive();
   const char other = current == 'C' ? 'Z' : 'C';
   ASSERT_TRUE(files.drive_exists(other)) << "Wine has C: and Z:";
@@ -254,15 +257,13 @@ TEST(WindowsDrives, EachDriveKeepsItsOwnCurrentDirectory) {
   const std::wstring remembered = other == 'C' ? windows_dir : L"Z:\\tmp";
   ASSERT_TRUE(::SetEnvironmentVariableW(variable.c_str(), remembered.c_str()));
 
-  HostDirectory directory;
+  std::string directory;
   ASSERT_EQ(files.current_directory(other, directory), 0);
-  EXPECT_EQ(directory.path, fs::path(remembered).string());
-  ASSERT_EQ(directory.names.size(), 1u);
+  EXPECT_EQ(directory, fs::path(remembered).string());
   ::SetEnvironmentVariableW(variable.c_str(), nullptr);
 
   ASSERT_EQ(files.current_directory(other, directory), 0);
-  EXPECT_EQ(directory.path, (std::string(1, other) + ":\\")) << "a drive never visited: its root";
-  EXPECT_TRUE(directory.names.empty());
+  EXPECT_EQ(directory, (std::string(1, other) + ":\\")) << "a drive never visited: its root";
 }
 
 }  // namespace

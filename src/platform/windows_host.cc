@@ -1,14 +1,8 @@
 #include "platform/host.h"
-#include "platform/windows_file_system.h"
 #include "platform/windows_keyboard.h"
 #include "platform/windows_standard_streams.h"
 
 namespace osplotm::platform {
-
-FileSystem& host_file_system() {
-  static WindowsFileSystem host;
-  return host;
-}
 
 std::unique_ptr<StandardStreams> open_standard_streams() {
   return std::make_unique<WindowsStandardStreams>();

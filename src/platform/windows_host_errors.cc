@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 
 #include "platform/host_error_table.h"
 #include "platform/host_errors.h"
+#include "platform/windows_names.h"
 
 namespace osplotm::platform {
 
@@ -98,6 +100,51 @@ bool access_refused(HostError host_error) {
 
 bool already_exists(HostError host_error) {
   return host_error == code(ERROR_FILE_EXISTS) || host_error == code(ERROR_ALREADY_EXISTS);
+}
+
+// Windows' own message for a code in one language, "" when it has none.
+std::wstring system_message(HostError host_error, DWORD language) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(host_error), language, reinterpret_cast<wchar_t*>(&message), 0,
+      nullptr);
+  std::wstring text = length != 0 ? std::wstring(message, length) : std::wstring();
+  if (message != nullptr) LocalFree(message);
+  return text;
+}
+
+// Windows' own message, in English where it has one (the rest of the line
+// is English), else in the user's language; its line end and full stop
+// taken off; the code when it has none that CP437 can show.
+std::string host_error_text(HostError host_error) {
+  std::wstring text = system_message(host_error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+  if (text.empty()) text = system_message(host_error, 0);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                           text.back() == L'.')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "Windows error " + std::to_string(host_error);
+  const std::optional<std::string> shown = cp437_name(text);
+  return shown ? *shown : "Windows error " + std::to_string(host_error);
+}
+
+bool held_by_another(HostError host_error) {
+  return host_error == code(ERROR_SHARING_VIOLATION) || host_error == code(ERROR_LOCK_VIOLATION);
+}
+
+std::string short_name(const std::string& host_path) {
+  const std::wstring wide = wide_name(host_path);
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = GetShortPathNameW(wide.c_str(), buffer, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  std::wstring_view shortened(buffer, length);
+  shortened = shortened.substr(shortened.find_last_of(L"\\/") + 1);
+  const std::wstring_view original =
+      std::wstring_view(wide).substr(std::wstring_view(wide).find_last_of(L"\\/") + 1);
+  if (shortened == original) return {};
+  const std::optional<std::string> shown = cp437_name(shortened);
+  return shown ? *shown : std::string();
 }
 
 }  // namespace osplotm::platform

@@ -21,6 +21,20 @@ constexpr int hang_up_signal = 1;
 // its channels.
 constexpr DWORD closing_grace_ms = 4000;
 
+// What an emergency exit puts back, handed from the main thread, which keeps it, to
+// the handler's thread, which reads it: each holds the lock while it keeps
+// or reads. The main thread holds it only to copy a few values and never
+// waits for the handler meanwhile, so the handler waits a moment at most.
+SRWLOCK held_lock = SRWLOCK_INIT;
+
+class HeldLock {
+ public:
+  HeldLock() { ::AcquireSRWLockExclusive(&held_lock); }
+  ~HeldLock() { ::ReleaseSRWLockExclusive(&held_lock); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+};
+
 struct ConsoleState {
   HANDLE input = INVALID_HANDLE_VALUE;
   DWORD input_mode = 0;
@@ -34,7 +48,7 @@ struct ConsoleState {
 };
 ConsoleState held;
 
-// Where Ctrl-C goes as a key while the run wants it so.
+// Where Ctrl-C goes as a key while the run wants it so (under the lock).
 HANDLE interrupt_keys_to = INVALID_HANDLE_VALUE;
 HANDLE end_set = nullptr;    // an end event came
 HANDLE run_ended = nullptr;  // the run has given everything back
@@ -46,8 +60,9 @@ void make_events() {
 }
 
 // On the handler thread, while the main thread may be anywhere: only
-// console calls on kept handles and values.
+// console calls on kept handles and values, under the lock.
 void emergency_restore() {
+  const HeldLock lock;
   if (held.output != INVALID_HANDLE_VALUE) {
     if (held.sequences && held.byte_count > 0) {
       DWORD written = 0;
@@ -58,6 +73,22 @@ void emergency_restore() {
     ::SetConsoleMode(held.output, held.output_mode);
   }
   if (held.input != INVALID_HANDLE_VALUE) ::SetConsoleMode(held.input, held.input_mode);
+}
+
+// While Ctrl-C is a key, the key goes into the input the run reads.
+bool put_interrupt_key() {
+  const HeldLock lock;
+  if (interrupt_keys_to == INVALID_HANDLE_VALUE) return false;
+  INPUT_RECORD key{};
+  key.EventType = KEY_EVENT;
+  key.Event.KeyEvent.bKeyDown = TRUE;
+  key.Event.KeyEvent.wRepeatCount = 1;
+  key.Event.KeyEvent.wVirtualKeyCode = 'C';
+  key.Event.KeyEvent.uChar.UnicodeChar = 0x03;
+  key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  ::WriteConsoleInputW(interrupt_keys_to, &key, 1, &written);
+  return true;
 }
 
 int signal_for(DWORD event) {
@@ -74,23 +105,13 @@ int signal_for(DWORD event) {
 // The first event is recorded for the run to end by; a second one ends the
 // process at once, the console put back. TerminateProcess, not ExitProcess:
 // nothing of the run's (its locks, its buffers) is touched from here.
+// Runs on a thread that the system starts for each event.
 BOOL WINAPI on_console_event(DWORD event) {
-  const HANDLE keys = interrupt_keys_to;
-  if (event == CTRL_C_EVENT && keys != INVALID_HANDLE_VALUE) {
-    INPUT_RECORD key{};
-    key.EventType = KEY_EVENT;
-    key.Event.KeyEvent.bKeyDown = TRUE;
-    key.Event.KeyEvent.wRepeatCount = 1;
-    key.Event.KeyEvent.wVirtualKeyCode = 'C';
-    key.Event.KeyEvent.uChar.UnicodeChar = 0x03;
-    key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
-    DWORD written = 0;
-    ::WriteConsoleInputW(keys, &key, 1, &written);
-    return TRUE;
-  }
+  if (event == CTRL_C_EVENT && put_interrupt_key()) return TRUE;
   const int signal = signal_for(event);
-  if (detail::caught_end_signal == 0) {
-    detail::caught_end_signal = signal;
+  // Two events at once run on two threads: one of them is the first.
+  int none = 0;
+  if (detail::caught_end_signal.compare_exchange_strong(none, signal)) {
     ::SetEvent(end_set);
     // Returning from these ends the process: wait for the run to end first.
     if (signal == hang_up_signal) {
@@ -124,26 +145,32 @@ void catch_end_signals() {
 void release_end_signals() {
   if (handler_installed) ::SetConsoleCtrlHandler(on_console_event, FALSE);
   handler_installed = false;
-  interrupt_keys_to = INVALID_HANDLE_VALUE;
-  held.input = INVALID_HANDLE_VALUE;
-  held.output = INVALID_HANDLE_VALUE;
-  held.byte_count = 0;
+  {
+    const HeldLock lock;
+    interrupt_keys_to = INVALID_HANDLE_VALUE;
+    held.input = INVALID_HANDLE_VALUE;
+    held.output = INVALID_HANDLE_VALUE;
+    held.byte_count = 0;
+  }
   if (run_ended != nullptr) ::SetEvent(run_ended);
   detail::caught_end_signal = 0;
   if (end_set != nullptr) ::ResetEvent(end_set);
 }
 
 void deliver_interrupt_as_key(HANDLE input) {
+  const HeldLock lock;
   interrupt_keys_to = input;
 }
 
 void keep_console_input(HANDLE input, DWORD found_mode) {
+  const HeldLock lock;
   held.input_mode = found_mode;
   held.input = input;
 }
 
 void keep_console_output(HANDLE output, DWORD found_mode, const CONSOLE_CURSOR_INFO& found_cursor,
                          WORD found_attributes, bool sequences) {
+  const HeldLock lock;
   held.output_mode = found_mode;
   held.cursor = found_cursor;
   held.attributes = found_attributes;
@@ -152,6 +179,7 @@ void keep_console_output(HANDLE output, DWORD found_mode, const CONSOLE_CURSOR_I
 }
 
 void keep_reset_sequence(std::string_view bytes) {
+  const HeldLock lock;
   held.byte_count = 0;
   if (bytes.size() > sizeof held.bytes) return;
   std::memcpy(held.bytes, bytes.data(), bytes.size());

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/pc_colours.h"
 #include "platform/windows_signals.h"
 
 namespace osplotm::platform {
@@ -12,9 +13,11 @@ namespace {
 
 constexpr char escape = '\x1b';
 
-// ANSI colour n is console colour ansi_to_console[n] (the console keeps
-// blue in its low bit, red in its third).
-constexpr WORD ansi_to_console[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// ANSI colour n is console colour ansi_to_console(n): the console keeps the
+// PC's order.
+WORD ansi_to_console(int ansi) {
+  return static_cast<WORD>(pc_to_ansi[static_cast<std::size_t>(ansi)]);
+}
 
 // The length of the UTF-8 character that starts with `lead`.
 std::size_t utf8_length(unsigned char lead) {
@@ -300,12 +303,12 @@ void WindowsStandardStreams::carry_out(std::string_view sequence) {
       if (number == 0) {
         attributes_ = found_attributes_;
       } else if (number >= 30 && number <= 37) {
-        attributes_ = static_cast<WORD>((attributes_ & ~0x0F) | ansi_to_console[number - 30]);
+        attributes_ = static_cast<WORD>((attributes_ & ~0x0F) | ansi_to_console(number - 30));
       } else if (number >= 90 && number <= 97) {
-        attributes_ = static_cast<WORD>((attributes_ & ~0x0F) | ansi_to_console[number - 90] |
+        attributes_ = static_cast<WORD>((attributes_ & ~0x0F) | ansi_to_console(number - 90) |
                                         FOREGROUND_INTENSITY);
       } else if (number >= 40 && number <= 47) {
-        attributes_ = static_cast<WORD>((attributes_ & ~0x70) | ansi_to_console[number - 40] << 4);
+        attributes_ = static_cast<WORD>((attributes_ & ~0x70) | ansi_to_console(number - 40) << 4);
       }
     }
   }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: osplotm [--help | --version]\n"
+    "       osplotm --check\n"
     "\n"
     "Splits the multi-screen display file that OSPLOTM.CFG names into one\n"
     "display file per screen, OSPLOT1.BBS, OSPLOT2.BBS, ..., while it shows\n"
@@ -18,7 +19,8 @@ constexpr std::string_view usage =
     "\n"
     "OSPLOTM.CFG, read from the current directory: pairs of lines, the path\n"
     "of the source display file, then the output directory; the last pair\n"
-    "counts.\n"
+    "counts. Its lines, and those of the source, end in CR LF (an LF alone\n"
+    "ends no line).\n"
     "\n"
     "Exit status:\n"
     "  0        the screens were written\n"
@@ -27,6 +29,9 @@ constexpr std::string_view usage =
     "  255      any other error, reported on one line\n"
     "  128 + n  ended by signal n (the lines written so far are kept)\n"
     "\n"
+    "      --check    read OSPLOTM.CFG and the source as a run would, write\n"
+    "                 nothing, print the files a run would write, its warnings\n"
+    "                 and its error; status 0 when a run would succeed cleanly\n"
     "  -h, --help     show this help and end\n"
     "      --version  show the version and end\n";
 
@@ -48,6 +53,13 @@ CommandLineAnswer version() {
   return answered_with(version_text());
 }
 
+CommandLineAnswer check() {
+  CommandLineAnswer answer;
+  answer.run = false;
+  answer.check = true;
+  return answer;
+}
+
 // An option that is answered instead of a run: one row each.
 struct AnsweredOption {
   std::string_view name;
@@ -58,6 +70,7 @@ constexpr auto answered_options = std::to_array<AnsweredOption>({
     {"--help", help},
     {"-h", help},
     {"--version", version},
+    {"--check", check},
 });
 
 const AnsweredOption* answered_option(std::string_view argument) {

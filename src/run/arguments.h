@@ -1,5 +1,5 @@
 // The command line. The program takes no arguments: it answers a few
-// options (--help, -h and --version, and the host's own help options),
+// options (--help, -h, --version and --check, and the host's own help options),
 // wherever they stand, before it touches a file; any other argument (a
 // board's event batch may pass a node number or a switch) is named in one
 // warning line on standard error and the split runs as without it.
@@ -13,6 +13,7 @@ namespace osplotm {
 
 struct CommandLineAnswer {
   bool run = true;        // the split runs (after the warning, if any)
+  bool check = false;     // --check: the plan, nothing written
   int status = 0;         // else the exit status, with
   std::string to_output;  // what goes to standard output
   std::string to_errors;  // and to standard error (for a run: the warning)

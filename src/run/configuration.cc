@@ -1,6 +1,7 @@
 #include "run/configuration.h"
 
 #include "failure/report_failure.h"
+#include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
 #include "state/product.h"
@@ -11,12 +12,59 @@ namespace {
 
 constexpr int configuration_channel = 1;
 
+// A UTF-8 byte-order mark (an editor's "UTF-8 with BOM") before the first
+// line is no part of it: no DOS name begins with one.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// Where each line read stands, for the diagnostic of a failure while the
+// file is read: its number, whether a line held an LF, whether the line
+// before was empty.
+class LineCount {
+ public:
+  Text read() {
+    FailureDetail& detail = failure_detail();
+    ++number_;
+    set_origin("OSPLOTM.CFG line " + std::to_string(number_));
+    detail.line_number = number_;
+    detail.line_holds_lf = holds_lf_;
+    detail.last_line_empty = last_empty_;
+    Text line = read_line(configuration_channel);
+    holds_lf_ = holds_lf_ || line.find('\n') != Text::npos;
+    last_empty_ = line.empty();
+    return line;
+  }
+  int number() const { return number_; }
+
+ private:
+  int number_ = 0;
+  bool holds_lf_ = false;
+  bool last_empty_ = false;
+};
+
 }  // namespace
+
+void read_configuration_pairs() {
+  open_input(configuration_file, configuration_channel);
+  LineCount lines;
+  while (!at_end(configuration_channel)) {
+    state.source_line = lines.number() + 1;
+    state.source_path = lines.read();
+    if (state.source_line == 1 && state.source_path.starts_with(byte_order_mark)) {
+      state.source_path.erase(0, byte_order_mark.size());
+    }
+    state.output_dir = lines.read();
+    if (state.output_dir.empty() || state.output_dir.back() != '\\') {
+      state.output_dir = concat(state.output_dir, "\\");
+    }
+  }
+  set_origin(configuration_file);
+}
 
 void load_configuration() {
   // Opening for appending creates a missing file, empty, and leaves an
   // existing one as it is; either way its length tells whether there is
   // anything to read.
+  set_origin(configuration_file);
   open_append(configuration_file, configuration_channel);
   const std::int32_t size = length(configuration_channel);
   close_all();
@@ -24,16 +72,10 @@ void load_configuration() {
 
   // Pairs of lines, source then output directory; the last pair wins. The
   // second line of a pair is read without asking whether there is one.
-  open_input(configuration_file, configuration_channel);
-  while (!at_end(configuration_channel)) {
-    state.source_path = read_line(configuration_channel);
-    state.output_dir = read_line(configuration_channel);
-    if (state.output_dir.empty() || state.output_dir.back() != '\\') {
-      state.output_dir = concat(state.output_dir, "\\");
-    }
-  }
+  read_configuration_pairs();
   close_all();
 
+  set_origin(source_origin());
   if (find_first(state.source_path).empty()) report_failure(FailureKind::source_missing);
 }
 

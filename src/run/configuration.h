@@ -9,4 +9,9 @@ namespace osplotm {
 // that is not there, ends the run through report_failure.
 void load_configuration();
 
+// Reads the configuration's pairs into state.source_path and
+// state.output_dir (and state.source_line), the last pair winning; a UTF-8
+// byte-order mark before the first line is skipped. The file must be there.
+void read_configuration_pairs();
+
 }  // namespace osplotm

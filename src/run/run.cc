@@ -9,6 +9,7 @@
 #include "platform/plain_output.h"
 #include "platform/signals.h"
 #include "run/arguments.h"
+#include "run/check.h"
 #include "run/completion.h"
 #include "run/configuration.h"
 #include "split/splitter.h"
@@ -25,6 +26,7 @@ void run_sequence() {
   load_configuration();
   split_display_file();
   show_completion();
+  tell_split_warnings();
   end_process(0);
 }
 
@@ -46,6 +48,14 @@ int run_command_line(int argc, char** argv) {
     const int status = run_program();
     if (const int signal = signal_that_ended(status)) platform::end_by_signal(signal);
     return status;
+  }
+  if (answer.check) {
+    const CheckResult checked = check_run();
+    if (!platform::write_to_standard_output(checked.text)) {
+      platform::write_to_standard_error("osplotm: cannot write to standard output\n");
+      return 1;
+    }
+    return checked.status;
   }
   if (!platform::write_to_standard_output(answer.to_output)) {
     platform::write_to_standard_error("osplotm: cannot write to standard output\n");

@@ -4,11 +4,14 @@
 #include <limits>
 
 #include "common/text.h"
+#include "files/failure_detail.h"
 #include "files/text_channel.h"
 #include "panel/chart.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
 #include "platform/compiler.h"
+#include "split/source_plan.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
@@ -17,20 +20,19 @@ namespace {
 constexpr int source_channel = 1;
 constexpr int output_channel = 2;
 
-// A screen begins with a line holding the first code and ends with a line
-// holding the second; both count only in capitals, anywhere in the line.
-constexpr std::string_view clear_screen_code = "@CLS@";
-constexpr std::string_view pause_code = "@PAUSE@";
-
 // The number of source lines that hold "@CLS@". The count stops at the
 // largest screen number there is: more screens than that could never be
 // written anyway (the hundredth name is refused), and a count that wrapped
 // round to a negative number would end the run as if nothing were there.
 // Each line is only looked at where it was read, never made into a string.
 std::int16_t count_screens() {
+  set_origin(source_origin());
   open_input(state.source_path, source_channel);
   std::int16_t screen_count = 0;
+  // The number of the line read, for the diagnostic of a line too long.
+  std::int64_t& line_number = failure_detail().line_number;
   while (!at_end(source_channel)) {
+    ++line_number;
     if (read_line_contains(source_channel, clear_screen_code) &&
         screen_count < std::numeric_limits<std::int16_t>::max()) {
       ++screen_count;
@@ -49,10 +51,11 @@ Text output_file_name(std::int16_t screen_number) {
 // Copies source lines into the open output file up to and including the next
 // pause line, which closes it. When the source runs out first, the output
 // channel stays open. The line's storage is the same for every line.
-void copy_screen(Text& current_line) {
+void copy_screen(Text& current_line, SourcePlan& record) {
   while (!at_end(source_channel)) {
     read_line(source_channel, current_line);
     write_line(output_channel, current_line);
+    record.add_line(current_line);
     spinner_step();
     if (contains(current_line, pause_code)) {
       close(output_channel);
@@ -67,18 +70,29 @@ void copy_screen(Text& current_line) {
 
 void split_display_file() {
   const std::int16_t screen_count = count_screens();
+  // What the warnings tell, recorded as the lines are copied.
+  SourcePlan& record = last_split();
+  record = SourcePlan{};
+  record.clear_lines = screen_count;
 
   state.chart_preset = 1;
+  set_origin(source_origin());
   open_input(state.source_path, source_channel);
   Text current_line;
   for (std::int16_t screen_number = 1; screen_number <= screen_count; ++screen_number) {
     const Text output_path = concat(state.output_dir, output_file_name(screen_number));
     const Text shown_name = name_after_last_backslash(output_path);
     show_in_file_field(upper_case(shown_name));
+    set_origin(output_origin(output_file_name(screen_number)));
     open_output(output_path, output_channel);
-    copy_screen(current_line);
+    record.files.push_back({.number = screen_number});
+    copy_screen(current_line, record);
   }
+  // Whether lines are left that no file got, and which files of an
+  // earlier run the board would still show.
+  if (!at_end(source_channel)) record.unwritten_from = record.lines_copied() + 1;
   close_all();
+  if (!record.files.empty()) record.left_above = files_left_above(record.files.back().number);
 }
 
 // Never inlined, and at the start of a 64-byte line: the count costs the same

@@ -7,6 +7,11 @@ namespace osplotm {
 
 // The configuration, in the working directory.
 inline constexpr std::string_view configuration_file = "OSPLOTM.CFG";
+// A screen of the source begins with a line holding the first code and ends
+// with a line holding the second; both count only in capitals, anywhere in
+// the line.
+inline constexpr std::string_view clear_screen_code = "@CLS@";
+inline constexpr std::string_view pause_code = "@PAUSE@";
 // How many times the console beeps when a run ends, split or failed.
 inline constexpr int beeps = 4;
 

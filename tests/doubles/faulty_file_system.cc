@@ -27,9 +27,9 @@ std::optional<FaultyFileSystem::Fault> FaultyFileSystem::due(FileSystemCall call
   return fault;
 }
 
-HostError FaultyFileSystem::current_directory(char drive, HostDirectory& directory) {
+HostError FaultyFileSystem::current_directory(char drive, std::string& path) {
   if (const auto fault = due(FileSystemCall::current_directory)) return fault->host_error;
-  return inner().current_directory(drive, directory);
+  return inner().current_directory(drive, path);
 }
 
 HostError FaultyFileSystem::list_directory(const std::string& directory,
@@ -60,19 +60,6 @@ HostError FaultyFileSystem::read(int handle, char* into, std::size_t count, std:
     return fault->host_error;
   }
   const HostError failure = inner().read(handle, into, count, got);
-  bytes_read_ += got;
-  return failure;
-}
-
-HostError FaultyFileSystem::read_in_place(int handle, std::size_t count, const char*& bytes,
-                                          std::size_t& got) {
-  largest_read_ = std::max(largest_read_, count);
-  if (const auto fault = due(FileSystemCall::read)) {
-    got = 0;
-    bytes = nullptr;
-    return fault->host_error;
-  }
-  const HostError failure = inner().read_in_place(handle, count, bytes, got);
   bytes_read_ += got;
   return failure;
 }

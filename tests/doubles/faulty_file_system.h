@@ -36,8 +36,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // call is not passed on.
   void fail(FileSystemCall call, HostError host_error, int after = 0);
   // The next write after `after` more writes passes on only `taken` bytes
-  // and reports just those taken, once. A read in place counts as a read,
-  // a gathered write as a write.
+  // and reports just those taken, once. A gathered write counts as a write.
   void shorten_write(std::size_t taken, int after = 0);
   // Whether the fault was met.
   bool fault_met() const { return met_; }
@@ -47,14 +46,12 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::size_t largest_read() const { return largest_read_; }
   std::uint64_t bytes_read() const { return bytes_read_; }
 
-  HostError current_directory(char drive, HostDirectory& directory) override;
+  HostError current_directory(char drive, std::string& path) override;
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
   HostError file_status(int handle, EntryStatus& status) override;
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
-  HostError read_in_place(int handle, std::size_t count, const char*& bytes,
-                          std::size_t& got) override;
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
   HostError write_gathered(int handle, std::span<const char> first, std::span<const char> second,
                            std::size_t& taken) override;

@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "doubles/faulty_file_system.h"
-#include "platform/posix_file_system.h"
+#include "platform/host.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::platform {
@@ -16,7 +17,8 @@ class Faults : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return (dir / name).string(); }
   test::ScratchDir dir;
-  PosixFileSystem host;
+  const std::unique_ptr<FileSystem> made_ = new_host_file_system();
+  FileSystem& host = *made_;
   FaultyFileSystem faulty{host};
 };
 
@@ -95,11 +97,10 @@ TEST_F(Faults, ReadsAreCounted) {
   char block[700];
   std::size_t got = 0;
   faulty.read(handle, block, 700, got);
-  const char* in_place = nullptr;
-  faulty.read_in_place(handle, 200, in_place, got);
+  faulty.read(handle, block, 200, got);
   faulty.read(handle, block, 500, got);
   faulty.fail(FileSystemCall::read, EIO);
-  EXPECT_EQ(faulty.read_in_place(handle, 512, in_place, got), EIO);
+  EXPECT_EQ(faulty.read(handle, block, 512, got), EIO);
   faulty.close(handle);
   EXPECT_EQ(faulty.largest_read(), 700u);
   EXPECT_EQ(faulty.bytes_read(), 1000u);

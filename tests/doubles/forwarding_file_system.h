@@ -19,8 +19,8 @@ class ForwardingFileSystem : public FileSystem {
 
   char current_drive() override { return inner_.current_drive(); }
   bool drive_exists(char drive) override { return inner_.drive_exists(drive); }
-  HostError current_directory(char drive, HostDirectory& directory) override {
-    return inner_.current_directory(drive, directory);
+  HostError current_directory(char drive, std::string& path) override {
+    return inner_.current_directory(drive, path);
   }
   std::string root_path(char drive) override { return inner_.root_path(drive); }
   std::string entry_path(const std::string& directory, std::string_view name) override {
@@ -40,10 +40,6 @@ class ForwardingFileSystem : public FileSystem {
   }
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override {
     return inner_.read(handle, into, count, got);
-  }
-  HostError read_in_place(int handle, std::size_t count, const char*& bytes,
-                          std::size_t& got) override {
-    return inner_.read_in_place(handle, count, bytes, got);
   }
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override {
     return inner_.write(handle, bytes, count, taken);

@@ -44,16 +44,9 @@ class MemoryFileSystem : public platform::FileSystem {
 
   char current_drive() override { return 'C'; }
   bool drive_exists(char drive) override { return drive == 'C'; }
-  platform::HostError current_directory(char, platform::HostDirectory& directory) override {
+  platform::HostError current_directory(char, std::string& path) override {
     if (working_directory_lost_) return ENOENT;
-    directory.path = working_directory_;
-    directory.names.clear();
-    for (std::size_t start = 1; start < working_directory_.size();) {
-      const std::size_t slash =
-          std::min(working_directory_.find('/', start), working_directory_.size());
-      directory.names.push_back(working_directory_.substr(start, slash - start));
-      start = slash + 1;
-    }
+    path = working_directory_;
     return 0;
   }
   std::string root_path(char) override { return "/"; }
@@ -118,22 +111,6 @@ class MemoryFileSystem : public platform::FileSystem {
     const std::size_t at = std::min<std::size_t>(file->second.position, bytes.size());
     got = std::min(count, bytes.size() - at);
     std::memcpy(into, bytes.data() + at, got);
-    file->second.position = at + got;
-    return 0;
-  }
-
-  // The bytes stay in the file's string, which no read changes.
-  platform::HostError read_in_place(int handle, std::size_t count, const char*& bytes,
-                                    std::size_t& got) override {
-    got = 0;
-    bytes = nullptr;
-    const auto file = open_.find(handle);
-    if (file == open_.end()) return EBADF;
-    const std::string& content = entries_[file->second.path].bytes;
-    if (read_limit_ != 0) count = std::min(count, read_limit_);
-    const std::size_t at = std::min<std::size_t>(file->second.position, content.size());
-    got = std::min(count, content.size() - at);
-    bytes = content.data() + at;
     file->second.position = at + got;
     return 0;
   }

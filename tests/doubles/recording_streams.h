@@ -15,10 +15,14 @@ class RecordingStreams final : public StandardStreams {
 
   bool output_is_terminal() override { return terminal_; }
   bool input_is_terminal() override { return input_terminal_; }
+  bool output_waiting() override { return waiting; }
   void write_output(std::string_view bytes) override {
     written.append(bytes);
     ++writes;
   }
+
+  // Whether the terminal says it has not yet taken what was written.
+  bool waiting = false;
 
   // Everything written so far, and how many writes brought it.
   std::string written;

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/signals.h"
 #include "platform/windows_keyboard.h"
+#include "platform/windows_signals.h"
 #include "platform/windows_standard_streams.h"
 
 namespace osplotm::platform {
@@ -193,6 +198,88 @@ TEST(ConsoleScreen, SequencesAndTextBecomeTheConsolesCells) {
   DWORD after = 0;
   ::GetConsoleMode(output, &after);
   EXPECT_EQ(after, found);
+}
+
+// The two reset sequences an emergency exit may write: of different lengths and bytes,
+// so that a mix of the two, or a length of one with the bytes of the other,
+// is neither.
+const std::string first_reset_sequence(40, 'a');
+const std::string second_reset_sequence = "bbbbbbbbbbbbbbbbbbbb";
+
+// The run of an emergency exit, started by the test below as a process of its
+// own on the same console: the bytes the exit writes go to the pipe it was
+// given (a console call on a pipe fails and does nothing), and the main
+// thread keeps new ones without a pause until a control event ends it.
+TEST(ConsoleEmergencyExit, DISABLED_ProcessKeepingResetSequences) {
+  const char* pipe = std::getenv("OSPLOTM_EMERGENCY_EXIT_PIPE");
+  ASSERT_NE(pipe, nullptr);
+  const HANDLE output = reinterpret_cast<HANDLE>(std::strtoull(pipe, nullptr, 16));
+  catch_end_signals();
+  keep_console_output(output, 0, CONSOLE_CURSOR_INFO{}, 0, true);
+  keep_reset_sequence(first_reset_sequence);
+  DWORD written = 0;
+  ::WriteFile(output, "R", 1, &written, nullptr);  // ready
+  for (unsigned long round = 0;; ++round) {
+    keep_reset_sequence(round % 2 == 0 ? second_reset_sequence : first_reset_sequence);
+  }
+}
+
+// Ctrl-C raised again and again at a run that keeps its reset sequence
+// anew without a pause: the first event is recorded, the second ends the process
+// from the handler's thread, which writes the sequence kept last or the one
+// before, whole, never a mix. Each round is a process; 40 rounds.
+TEST(ConsoleEmergencyExit, TheHandlerThreadWritesAWholeResetSequenceWhileTheRunKeepsNewOnes) {
+  wchar_t program[MAX_PATH];
+  ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  // Raised for every process on the console (Wine raises no event for one
+  // group alone), it reaches this process too, which takes it.
+  ASSERT_TRUE(::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE));
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    ASSERT_TRUE(::CreatePipe(&read_end, &write_end, &inherited, 0));
+    ::SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    char value[32];
+    std::snprintf(value, sizeof value, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(write_end)));
+    ::SetEnvironmentVariableA("OSPLOTM_EMERGENCY_EXIT_PIPE", value);
+    std::wstring line =
+        L"\"" + std::wstring(program) +
+        L"\" --gtest_also_run_disabled_tests "
+        L"--gtest_filter=ConsoleEmergencyExit.DISABLED_ProcessKeepingResetSequences";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &process));
+    ::CloseHandle(write_end);
+    ::SetEnvironmentVariableA("OSPLOTM_EMERGENCY_EXIT_PIPE", nullptr);
+    char ready = 0;
+    DWORD got = 0;
+    ASSERT_TRUE(::ReadFile(read_end, &ready, 1, &got, nullptr) && got == 1 && ready == 'R');
+    int raised = 0;
+    while (::WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT && raised < 100000) {
+      ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      ++raised;
+    }
+    EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    EXPECT_EQ(status, DWORD{128 + 2});
+    std::string written;
+    char block[256];
+    while (::ReadFile(read_end, block, sizeof block, &got, nullptr) && got > 0) {
+      written.append(block, got);
+    }
+    EXPECT_TRUE(written == first_reset_sequence || written == second_reset_sequence)
+        << "'" << written << "'";
+    ::CloseHandle(read_end);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 }  // namespace

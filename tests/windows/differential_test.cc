@@ -2,7 +2,9 @@
 // tables, made by the Linux osplotm and by osplotm.exe under Wine, each in
 // a fresh copy of the run's tree with standard output into a file. The exit
 // status, standard output and every file of the tree must be byte for byte
-// the same, OSPLOTM.ERR but for its time and date.
+// the same, OSPLOTM.ERR but for its time and date. Standard error has the
+// same lines: the warnings byte for byte, a failure's diagnostic up to its
+// file (the paths, the host's reason and a short name are each host's own).
 //
 // Wine keeps a C: of its own for Windows' files and gives the host's "/"
 // the drive Z:, so the Windows run's configuration writes an absolute name's
@@ -82,19 +84,23 @@ std::string required_environment(const char* name) {
 struct Started {
   pid_t child;
   fs::path output;
+  fs::path errors;
 };
 
 // Starts `program` in `directory`, without a controlling terminal, standard
-// input /dev/null, standard output into a file beside the directory.
+// input /dev/null, standard output and standard error into files beside the
+// directory.
 Started start(const std::vector<std::string>& program, const fs::path& directory) {
   const fs::path output = directory.parent_path() / (directory.filename().string() + ".stdout");
+  const fs::path errors_path =
+      directory.parent_path() / (directory.filename().string() + ".stderr");
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::setsid();
     const int input = ::open("/dev/null", O_RDONLY);
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int errors = ::open("/dev/null", O_WRONLY);
+    const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (input < 0 || out < 0 || errors < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
@@ -106,13 +112,34 @@ Started start(const std::vector<std::string>& program, const fs::path& directory
     ::execv(arguments[0], arguments.data());
     ::_exit(127);
   }
-  return {child, output};
+  return {child, output, errors_path};
 }
 
 struct Finished {
   int status = -1;
   std::string output;
+  std::vector<std::string> errors;  // the lines osplotm wrote, not Wine's own
 };
+
+// The lines of standard error that osplotm wrote: Wine may add lines of its
+// own ("0024:fixme:...").
+std::vector<std::string> program_lines(const std::string& errors) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < errors.size()) {
+    const std::size_t end = errors.find('\n', at);
+    std::string line = errors.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.starts_with("osplotm: ")) lines.push_back(std::move(line));
+    at = end == std::string::npos ? errors.size() : end + 1;
+  }
+  return lines;
+}
+
+// A diagnostic up to the file it names; a warning whole.
+std::string host_free_part(const std::string& line) {
+  if (line.starts_with("osplotm: warning: ")) return line;
+  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+}
 
 Finished finish(const Started& started) {
   int wait_status = 0;
@@ -121,7 +148,9 @@ Finished finish(const Started& started) {
   Finished finished;
   finished.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   finished.output = read_file(started.output);
+  finished.errors = program_lines(read_file(started.errors));
   fs::remove(started.output);
+  fs::remove(started.errors);
   return finished;
 }
 
@@ -220,6 +249,10 @@ TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
   }
   EXPECT_EQ(on_windows.status, on_linux.status);
   EXPECT_EQ(on_windows.output, on_linux.output);
+  ASSERT_EQ(on_windows.errors.size(), on_linux.errors.size());
+  for (std::size_t line = 0; line < on_linux.errors.size(); ++line) {
+    EXPECT_EQ(host_free_part(on_windows.errors[line]), host_free_part(on_linux.errors[line]));
+  }
   FileTree linux_files = read_tree(linux_tree);
   FileTree windows_files = read_tree(windows_tree);
   for (FileTree* files : {&linux_files, &windows_files}) {
@@ -239,6 +272,138 @@ TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEndTable, HostsAgree, ::testing::ValuesIn(every_scenario()),
                          [](const auto& info) { return info.param.name; });
+
+// What the Windows program's diagnostics say of their own: Windows' reason
+// (FormatMessage, not the C library's words) and, for a directory whose name
+// is no DOS name, its short name, which reaches it.
+struct WindowsDiagnostic {
+  const char* name;
+  FileTree setup;
+  int status;
+  std::vector<std::string> words;
+  friend void PrintTo(const WindowsDiagnostic& run, std::ostream* out) { *out << run.name; }
+};
+
+const std::string two_screens = "@CLS@a\r\n@PAUSE@\r\n@CLS@b\r\n@PAUSE@\r\n";
+
+const WindowsDiagnostic windows_diagnostics[] = {
+    {"OutputDirectoryMissing",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nNOWHERE\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     {"Path not found writing the output file OSPLOT1.BBS", "no NOWHERE in Z:\\",
+      "create the directory NOWHERE"}},
+    {"SourceInADirectoryOfALongSpacedName",
+     {{"OSPLOTM.CFG", "Wildcat Stats\\Graphs.bbs\r\nOUT\r\n"},
+      {"Wildcat Stats/Graphs.bbs", two_screens},
+      {"OUT/", ""}},
+     1,
+     {"no source file", "\"Wildcat Stats\" holds a space; its short name is "}},
+    {"OutputDirectoryOfTenCharacters",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nDISPLAYFILES\r\n"},
+      {"GRAPHS.BBS", two_screens},
+      {"DISPLAYFILES/", ""}},
+     255,
+     {"DISPLAYFILES is longer than 8 characters; its short name is "}},
+};
+
+class WindowsDiagnosticTest : public ::testing::TestWithParam<WindowsDiagnostic> {
+ protected:
+  DosNamedDir scratch_;
+};
+
+TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFile) {
+  const WindowsDiagnostic& run = GetParam();
+  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
+  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
+  required_environment("OSPLOTM_WINEPREFIX");
+  const fs::path tree = scratch_ / "WINDOWS";
+  fs::create_directories(tree);
+  write_tree(tree, run.setup);
+
+  const Finished finished = finish(start({wine_run, windows_binary}, tree));
+
+  EXPECT_EQ(finished.status, run.status);
+  ASSERT_EQ(finished.errors.size(), 1u);
+  const std::string& line = finished.errors.front();
+  for (const std::string& word : run.words) {
+    EXPECT_NE(line.find(word), std::string::npos) << "'" << word << "' not in: " << line;
+  }
+  // Windows' words for the reason, not the C library's, nor a bare code.
+  EXPECT_EQ(line.find("No such file or directory"), std::string::npos) << line;
+  EXPECT_EQ(line.find("Windows error"), std::string::npos) << line;
+
+  // The short name the hint gives reaches the directory.
+  const auto named = line.find("its short name is ");
+  if (named == std::string::npos) return;
+  const std::size_t from = named + std::string_view("its short name is ").size();
+  const std::string short_name = line.substr(from, line.find(',', from) - from);
+  FileTree fixed = run.setup;
+  std::string configuration = fixed["OSPLOTM.CFG"];
+  for (const char* long_name : {"Wildcat Stats", "DISPLAYFILES"}) {
+    if (const auto at = configuration.find(long_name); at != std::string::npos) {
+      configuration.replace(at, std::string_view(long_name).size(), short_name);
+    }
+  }
+  write_tree(tree, {{"OSPLOTM.CFG", configuration}});
+  fs::remove(tree / "OSPLOTM.ERR");
+  const Finished again = finish(start({wine_run, windows_binary}, tree));
+  EXPECT_EQ(again.status, 0) << configuration;
+  EXPECT_TRUE(again.errors.empty());
+}
+
+// osplotm.exe --check prints the plan osplotm --check prints: the same
+// lines, but for the paths of the source and the output directory, and the
+// same status; neither changes a file.
+TEST(CheckOnBothHosts, PrintsTheSamePlanAndChangesNothing) {
+  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
+  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
+  required_environment("OSPLOTM_WINEPREFIX");
+  DosNamedDir scratch;
+  const FileTree setup = {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"},
+                          {"GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n@CLS@b\r\n@CLS@c\r\n@PAUSE@\r\n"},
+                          {"OUT/", ""},
+                          {"OUT/OSPLOT5.BBS", "older\r\n"}};
+  const fs::path linux_tree = scratch / "LINUX";
+  const fs::path windows_tree = scratch / "WINDOWS";
+  for (const fs::path& tree : {linux_tree, windows_tree}) {
+    fs::create_directories(tree);
+    write_tree(tree, setup);
+  }
+
+  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree));
+  const Finished on_windows = finish(start({wine_run, windows_binary, "--check"}, windows_tree));
+
+  EXPECT_EQ(on_linux.status, 1);
+  EXPECT_EQ(on_windows.status, on_linux.status);
+  // Line by line; the two with a path up to their " = ".
+  const std::vector<std::string> linux_lines = program_lines(on_linux.output);
+  std::vector<std::string> windows_lines;
+  for (std::size_t at = 0; at < on_windows.output.size();) {
+    const std::size_t end = on_windows.output.find('\n', at);
+    windows_lines.push_back(on_windows.output.substr(at, end - at));
+    at = end == std::string::npos ? on_windows.output.size() : end + 1;
+  }
+  std::vector<std::string> linux_all;
+  for (std::size_t at = 0; at < on_linux.output.size();) {
+    const std::size_t end = on_linux.output.find('\n', at);
+    linux_all.push_back(on_linux.output.substr(at, end - at));
+    at = end == std::string::npos ? on_linux.output.size() : end + 1;
+  }
+  ASSERT_EQ(windows_lines.size(), linux_all.size()) << on_windows.output;
+  ASSERT_EQ(linux_all.size(), 7u) << on_linux.output;
+  for (std::size_t line = 0; line < linux_all.size(); ++line) {
+    const std::string& linux_line = linux_all[line];
+    const std::string& windows_line = windows_lines[line];
+    EXPECT_EQ(windows_line.substr(0, windows_line.find(" = ")),
+              linux_line.substr(0, linux_line.find(" = ")));
+  }
+  EXPECT_EQ(linux_lines.size(), 2u) << "two warnings";
+  EXPECT_EQ(read_tree(linux_tree), setup);
+  EXPECT_EQ(read_tree(windows_tree), setup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WindowsDiagnosticTest, ::testing::ValuesIn(windows_diagnostics),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace osplotm::test

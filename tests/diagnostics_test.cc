@@ -1,0 +1,536 @@
+// What the built program tells on standard error, with standard output into
+// a file: one line for the failure that ends a run, beside the report and
+// the log that stay as they were; warnings for a source that splits in a
+// surprising way, beside files and a status that stay as they were; nothing
+// for a clean run. And osplotm --check, which reads as a run reads and
+// writes nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cases/display_file_model.h"
+#include "cases/expected_stream.h"
+#include "cases/failing_runs.h"
+#include "cases/successful_runs.h"
+#include "support/file_tree.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+
+namespace osplotm::test {
+namespace {
+
+const std::string configuration = "GRAPHS.BBS\r\nOUT\r\n";
+const std::string two_screens =
+    "@CLS@Callers\r\n\xDB\xDB\r\n@PAUSE@\r\n@CLS@Uploads\r\n@PAUSE@\r\n";
+
+std::string escaped(const std::string& literal) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(literal, special, R"(\$&)");
+}
+
+std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void expect_words(const std::string& text, const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    EXPECT_NE(text.find(word), std::string::npos) << "'" << word << "' not in: " << text;
+  }
+}
+
+// The files a clean split of `source` into OUT leaves beside the setup.
+FileTree after_split(const FileTree& setup, const std::string& source) {
+  FileTree expected = setup;
+  const ExpectedSplit split = expected_split(source);
+  for (std::size_t n = 1; n <= split.files.size(); ++n) {
+    expected["OUT/OSPLOT" + std::to_string(n) + ".BBS"] = split.files[n - 1];
+  }
+  return expected;
+}
+
+// Holds a write lock on a file as another program would (an open file
+// description's lock, which binds every open of the file).
+class HeldFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDWR)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (descriptor_ < 0 || ::fcntl(descriptor_, F_OFD_SETLK, &lock) != 0) {
+      throw std::runtime_error("cannot hold " + path.string());
+    }
+  }
+  ~HeldFile() { ::close(descriptor_); }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+// ---------------------------------------------------------------- failures
+
+struct Failure {
+  const char* name;
+  FileTree setup;
+  int status;
+  std::string report;              // the run-time error's text, or the log's message
+  std::vector<std::string> words;  // in the stderr line: the file, the cause
+  const char* read_only = nullptr;
+  const char* held = nullptr;
+  friend void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
+};
+
+std::string lf_only_source_over_32k() {
+  std::string source;
+  while (source.size() < 40000) source += "@CLS@ a graph line\n";
+  return source;
+}
+
+std::string hundred_screens() {
+  std::string source;
+  for (int screen = 1; screen <= 100; ++screen)
+    source += "@CLS@ " + std::to_string(screen) + " @PAUSE@\r\n";
+  return source;
+}
+
+const Failure failures[] = {
+    // The configuration.
+    {"NoConfiguration",
+     {},
+     1,
+     "Could not find config file (OSPLOTM.CFG).",
+     {"no configuration", "OSPLOTM.CFG", "missing or empty", "start osplotm in the directory"}},
+    {"ConfigurationWithLfLineEnds",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\nOUT\n"}},
+     255,
+     "Input past end of file",
+     {"reading OSPLOTM.CFG line 2", "lines of OSPLOTM.CFG must end in CR LF; this one ends in LF"}},
+    {"ConfigurationOfOneLine",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n"}},
+     255,
+     "Input past end of file",
+     {"OSPLOTM.CFG line 2", "OSPLOTM.CFG has 1 line;", "pairs of lines"}},
+    {"BlankLineAfterTheLastPair",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Input past end of file",
+     {"line 3 is blank", "remove the blank line"}},
+    {"SourceInADirectoryOfALongSpacedName",
+     {{"OSPLOTM.CFG", "Wildcat Stats\\Graphs.bbs\r\nOUT\r\n"},
+      {"Wildcat Stats/Graphs.bbs", two_screens}},
+     1,
+     "Could not find source file (GRAPHS.BBS).",
+     {"no source file", "OSPLOTM.CFG line 1", "\"Wildcat Stats\" holds a space"}},
+    {"SourceMissing",
+     {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}},
+     1,
+     "Could not find source file (NONE.BBS).",
+     {"\\NONE.BBS", "OSPLOTM.CFG line 1", "no such file"}},
+    // Names.
+    {"SourceNameLongerThanEight",
+     {{"OSPLOTM.CFG", "GRAPHSTATISTICS.BBS\r\nOUT\r\n"}},
+     255,
+     "Bad file name",
+     {"GRAPHSTATISTICS.BBS", "OSPLOTM.CFG line 1", "GRAPHSTATISTICS is longer than 8 characters"}},
+    {"SourceNameWithASpace",
+     {{"OSPLOTM.CFG", "MY GRAPHS.BBS\r\nOUT\r\n"}},
+     255,
+     "Bad file name",
+     {"MY GRAPHS.BBS", "holds a space"}},
+    {"TheHundredthScreen",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", hundred_screens()}, {"OUT/", ""}},
+     255,
+     "Bad file name",
+     {"OSPLOT100.BBS", "at most 99 screens"}},
+    // Directories.
+    {"OutputDirectoryMissing",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nNOWHERE\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Path not found",
+     {"OSPLOT1.BBS", "OSPLOTM.CFG line 2", "no NOWHERE in /", "No such file or directory",
+      "create the directory NOWHERE"}},
+    {"OutputDirectoryOfTenCharacters",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nDISPLAYFILES\r\n"},
+      {"GRAPHS.BBS", two_screens},
+      {"DISPLAYFILES/", ""}},
+     255,
+     "Path not found",
+     {"DISPLAYF.ILE", "DISPLAYFILES is longer than 8 characters"}},
+    {"OutputDirectoryWithATrailingSpace",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT \r\n"}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
+     255,
+     "Path not found",
+     {"\"OUT \" starts or ends in a space"}},
+    {"OutputDirectoryIsAPlainFile",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT", "a file\r\n"}},
+     255,
+     "Path not found",
+     {"OUT in /", "is no directory", "OUT is a file"}},
+    // Permissions.
+    {"ReadOnlyConfiguration",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Path/File access error",
+     {"opening for appending OSPLOTM.CFG", "/OSPLOTM.CFG)", "read-only", "chmod u+w", "attrib -r"},
+     "OSPLOTM.CFG"},
+    {"ReadOnlyOutputFile",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", two_screens},
+      {"OUT/", ""},
+      {"OUT/OSPLOT2.BBS", "older\r\n"}},
+     255,
+     "Path/File access error",
+     {"the output file OSPLOT2.BBS", "read-only", "attrib -r"},
+     "OUT/OSPLOT2.BBS"},
+    // Sharing.
+    {"OutputFileHeldByAnotherProgram",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", two_screens},
+      {"OUT/", ""},
+      {"OUT/OSPLOT2.BBS", "older\r\n"}},
+     255,
+     "Permission denied",
+     {"OSPLOT2.BBS is open in another program"},
+     nullptr,
+     "OUT/OSPLOT2.BBS"},
+    // A line too long.
+    {"LfOnlySourceOver32K",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", lf_only_source_over_32k()}, {"OUT/", ""}},
+     255,
+     "Illegal function call",
+     {"reading the source file", "line 1 of GRAPHS.BBS is 32,767 bytes long or more",
+      "its lines end in LF only"}},
+    {"AScreenWithoutItsPause",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", "@CLS@A\r\n@PAUSE@\r\n@CLS@B\r\n@CLS@C\r\n"},
+      {"OUT/", ""}},
+     255,
+     "File already open",
+     {"OSPLOT3.BBS", "has no @PAUSE@ line"}},
+};
+
+class FailureTest : public ::testing::TestWithParam<Failure> {
+ protected:
+  ScratchDir scratch_;
+};
+
+TEST_P(FailureTest, ReportsAsEverAndTellsTheFileAndTheCauseOnStandardError) {
+  const Failure& failure = GetParam();
+  write_tree(scratch_.path(), failure.setup);
+  if (failure.read_only) make_read_only(scratch_ / failure.read_only);
+  std::optional<HeldFile> held;
+  if (failure.held) held.emplace(scratch_ / failure.held);
+
+  const ProgramRun run = run_without_terminal(scratch_.path());
+
+  EXPECT_EQ(run.status, failure.status);
+  if (failure.status == 1) {
+    EXPECT_EQ(run.output, panel_stream() + failure_notice_stream());
+    EXPECT_NE(read_file(scratch_ / "OSPLOTM.ERR").find(failure.report), std::string::npos);
+  } else {
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(escaped(report_start(failure.report)) +
+                                                         "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+        << run.output.substr(run.output.size() > 160 ? run.output.size() - 160 : 0);
+    EXPECT_FALSE(scratch_.exists("OSPLOTM.ERR"));
+  }
+  ASSERT_EQ(line_count(run.errors), 1u) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with("osplotm: ")) << run.errors;
+  EXPECT_TRUE(run.errors.ends_with("\n"));
+  expect_words(run.errors, failure.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FailureTest, ::testing::ValuesIn(failures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- warnings
+
+struct Surprise {
+  const char* name;
+  FileTree setup;
+  std::vector<std::string> words;  // in the warnings
+  friend void PrintTo(const Surprise& surprise, std::ostream* out) { *out << surprise.name; }
+};
+
+FileTree with_source(std::string source) {
+  return {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", std::move(source)}, {"OUT/", ""}};
+}
+
+std::string screens(int count) {
+  std::string source;
+  for (int screen = 1; screen <= count; ++screen)
+    source += "@CLS@" + std::to_string(screen) + "@PAUSE@\r\n";
+  return source;
+}
+
+const Surprise surprises[] = {
+    {"NoClearScreenLine",
+     with_source("text\r\n@PAUSE@\r\n"),
+     {"GRAPHS.BBS holds no @CLS@ line: no file was written"}},
+    {"AnExtraPause",
+     with_source("@CLS@a\r\n@PAUSE@\r\nb\r\n@PAUSE@\r\n@CLS@c\r\n@PAUSE@\r\n"),
+     {"OSPLOT2.BBS holds no @CLS@ line", "from line 5 on", "went to no file"}},
+    {"AMissingPause",
+     with_source("@CLS@a\r\n@PAUSE@\r\n@CLS@b\r\n@CLS@c\r\n@PAUSE@\r\n"),
+     {"3 @CLS@ lines", "OSPLOT2.BBS holds 2 screens (lines 3 to 5)", "OSPLOT3.BBS is empty"}},
+    {"CodesInSmallLetters",
+     with_source("@CLS@a\r\n@pause@\r\nb\r\n@PAUSE@\r\n"),
+     {"line 2 of GRAPHS.BBS holds @cls@ or @pause@ in small letters"}},
+    {"TextAfterTheLastCut",
+     with_source(two_screens + "trailer\r\nmore\r\n"),
+     {"from line 6 on come after the last file's @PAUSE@ line"}},
+    {"LfOnlySource",
+     with_source("@CLS@a\nb\n@PAUSE@\n@CLS@c\n@PAUSE@\n"),
+     {"the lines of GRAPHS.BBS look like they end in LF only", "convert it to CR LF"}},
+    {"NinetyNineScreens", with_source(screens(99)), {"99 files were written"}},
+    {"FilesLeftFromAnEarlierRun",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", two_screens},
+      {"OUT/", ""},
+      {"OUT/OSPLOT3.BBS", "older\r\n"},
+      {"OUT/OSPLOT7.BBS", "older\r\n"}},
+     {"OSPLOT3.BBS and OSPLOT7.BBS", "left from an earlier run", "board would still show"}},
+};
+
+class SurpriseTest : public ::testing::TestWithParam<Surprise> {
+ protected:
+  ScratchDir scratch_;
+};
+
+TEST_P(SurpriseTest, SplitsAsEverAndWarnsOnStandardError) {
+  const Surprise& surprise = GetParam();
+  write_tree(scratch_.path(), surprise.setup);
+
+  const ProgramRun run = run_without_terminal(scratch_.path());
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.output.starts_with(panel_stream()));
+  EXPECT_TRUE(run.output.ends_with(four_beeps)) << run.output;
+  EXPECT_EQ(read_tree(scratch_.path()),
+            after_split(surprise.setup, surprise.setup.at("GRAPHS.BBS")));
+  EXPECT_GE(line_count(run.errors), 1u);
+  EXPECT_LE(line_count(run.errors), 4u) << run.errors;
+  for (std::size_t at = 0; at < run.errors.size(); at = run.errors.find('\n', at) + 1) {
+    EXPECT_EQ(run.errors.compare(at, 18, "osplotm: warning: "), 0) << run.errors;
+  }
+  expect_words(run.errors, surprise.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SurpriseTest, ::testing::ValuesIn(surprises),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------- clean runs
+
+struct Clean {
+  const char* name;
+  std::string configuration;
+  friend void PrintTo(const Clean& clean, std::ostream* out) { *out << clean.name; }
+};
+
+const Clean clean_runs[] = {
+    {"PairsWithCrLf", configuration},
+    {"TheLastOfTwoPairs", "NONE.BBS\r\nNOWHERE\r\n" + configuration},
+    // Notepad's "UTF-8 with BOM": the mark before the first line is skipped.
+    {"ByteOrderMarkBeforeTheFirstLine", "\xEF\xBB\xBF" + configuration},
+};
+
+class CleanRunTest : public ::testing::TestWithParam<Clean> {
+ protected:
+  ScratchDir scratch_;
+};
+
+TEST_P(CleanRunTest, WritesEveryScreenAndNothingOnStandardError) {
+  const FileTree setup = {
+      {"OSPLOTM.CFG", GetParam().configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}};
+  write_tree(scratch_.path(), setup);
+
+  const ProgramRun run = run_without_terminal(scratch_.path());
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.output.starts_with(panel_stream()));
+  EXPECT_EQ(read_tree(scratch_.path()), after_split(setup, two_screens));
+  EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, CleanRunTest, ::testing::ValuesIn(clean_runs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ --check
+
+struct Check {
+  const char* name;
+  FileTree setup;
+  int status;
+  std::vector<std::string> lines;  // at the start of lines of the plan, in order
+  const char* read_only = nullptr;
+  friend void PrintTo(const Check& check, std::ostream* out) { *out << check.name; }
+};
+
+const Check checks[] = {
+    {"CleanSetup",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
+     0,
+     {"source: GRAPHS.BBS = C:\\", "output directory: OUT\\ = C:\\",
+      "OSPLOT1.BBS: 3 lines, 27 bytes", "OSPLOT2.BBS: 2 lines, 23 bytes"}},
+    {"SourceWithWarnings",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n@CLS@b\r\n@CLS@c\r\n@PAUSE@\r\n"},
+      {"OUT/", ""},
+      {"OUT/OSPLOT9.BBS", "older\r\n"}},
+     1,
+     {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
+      "OSPLOT2.BBS: 3 lines", "OSPLOT3.BBS: 0 lines",
+      "osplotm: warning: GRAPHS.BBS has 3 @CLS@ lines",
+      "osplotm: warning: OSPLOT9.BBS in the output directory is left"}},
+    {"NoConfiguration", {{"GRAPHS.BBS", two_screens}}, 1, {"osplotm: no configuration: "}},
+    {"EmptyConfiguration", {{"OSPLOTM.CFG", ""}}, 1, {"osplotm: no configuration: "}},
+    {"OutputDirectoryMissing",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
+     1,
+     {"source: GRAPHS.BBS", "osplotm: Path not found writing the output file OSPLOT1.BBS"}},
+    {"AScreenWithoutItsPause",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", "@CLS@A\r\n@PAUSE@\r\n@CLS@B\r\n@CLS@C\r\n"},
+      {"OUT/", ""}},
+     1,
+     {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
+      "OSPLOT2.BBS: 2 lines", "osplotm: File already open writing the output file OSPLOT3.BBS"}},
+    // The run would stop at the read-only fifth file, long before the
+    // hundredth screen.
+    {"AReadOnlyOutputFileBeforeTheHundredthScreen",
+     {{"OSPLOTM.CFG", configuration},
+      {"GRAPHS.BBS", hundred_screens()},
+      {"OUT/", ""},
+      {"OUT/OSPLOT5.BBS", "older\r\n"}},
+     1,
+     {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 1 line, ",
+      "OSPLOT2.BBS: 1 line, ", "OSPLOT3.BBS: 1 line, ", "OSPLOT4.BBS: 1 line, ",
+      "osplotm: Path/File access error writing the output file OSPLOT5.BBS"},
+     "OUT/OSPLOT5.BBS"},
+};
+
+class CheckTest : public ::testing::TestWithParam<Check> {
+ protected:
+  ScratchDir scratch_;
+};
+
+TEST_P(CheckTest, PrintsThePlanAndChangesNothing) {
+  const Check& check = GetParam();
+  write_tree(scratch_.path(), check.setup);
+  if (check.read_only) make_read_only(scratch_ / check.read_only);
+
+  const ProgramRun run = run_without_terminal(scratch_.path(), {"--check"});
+
+  EXPECT_EQ(run.status, check.status);
+  EXPECT_EQ(run.errors, "");
+  // Nothing made, emptied or removed: no OSPLOT file, no log, no probe.
+  EXPECT_EQ(read_tree(scratch_.path()), check.setup);
+  ASSERT_EQ(line_count(run.output), check.lines.size()) << run.output;
+  std::size_t at = 0;
+  for (const std::string& line : check.lines) {
+    EXPECT_EQ(run.output.compare(at, line.size(), line), 0)
+        << "'" << line << "' expected in: " << run.output;
+    at = run.output.find('\n', at) + 1;
+  }
+  EXPECT_EQ(run.output.find('\x1B'), std::string::npos) << "no panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, CheckTest, ::testing::ValuesIn(checks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --check beside the run, on every setup of the end-to-end tables: the
+// check ends with the diagnostic the run ends with, warns as the run warns,
+// and plans the lines and bytes of each file the run writes.
+struct TableSetup {
+  std::string name;
+  FileTree setup;
+  const char* read_only = nullptr;
+  friend void PrintTo(const TableSetup& setup, std::ostream* out) { *out << setup.name; }
+};
+
+std::vector<TableSetup> every_setup() {
+  std::vector<TableSetup> setups;
+  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup});
+  for (const auto& run : failing::runs()) setups.push_back({run.name, run.setup, run.read_only});
+  return setups;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// A diagnostic up to the file it names (the run directories differ).
+std::string headline(const std::string& line) {
+  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+}
+
+class CheckBesideTheRun : public ::testing::TestWithParam<TableSetup> {
+ protected:
+  ScratchDir checked_;
+  ScratchDir run_;
+};
+
+TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
+  const TableSetup& setup = GetParam();
+  for (const ScratchDir* scratch : {&checked_, &run_}) {
+    write_tree(scratch->path(), setup.setup);
+    if (setup.read_only) make_read_only(*scratch / setup.read_only);
+  }
+
+  const ProgramRun check = run_without_terminal(checked_.path(), {"--check"});
+  const ProgramRun run = run_without_terminal(run_.path());
+
+  const std::vector<std::string> told = lines_of(run.errors);
+  std::vector<std::string> planned = lines_of(check.output);
+  EXPECT_EQ(check.status, run.status == 0 && told.empty() ? 0 : 1) << check.output;
+  // The warnings, the same lines; the diagnostic, the same up to its file.
+  std::vector<std::string> check_told;
+  for (const std::string& line : planned) {
+    if (line.starts_with("osplotm: ")) check_told.push_back(line);
+  }
+  ASSERT_EQ(check_told.size(), told.size()) << check.output << "\n--\n" << run.errors;
+  for (std::size_t line = 0; line < told.size(); ++line) {
+    if (told[line].starts_with("osplotm: warning: ")) {
+      EXPECT_EQ(check_told[line], told[line]);
+    } else {
+      EXPECT_EQ(headline(check_told[line]), headline(told[line]));
+    }
+  }
+  // Each file the run wrote, as planned.
+  const FileTree before = setup.setup;
+  const FileTree after = read_tree(run_.path());
+  for (const auto& [name, bytes] : after) {
+    const auto slash = name.rfind('/');
+    const std::string file = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!file.starts_with("OSPLOT") || !file.ends_with(".BBS")) continue;
+    if (before.contains(name) && before.at(name) == bytes) continue;
+    // Every line ends in CR LF; none of the tables' lines holds one.
+    std::size_t lines = 0;
+    for (auto at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+      ++lines;
+    }
+    const std::string wanted = file + ": " + std::to_string(lines) +
+                               (lines == 1 ? " line, " : " lines, ") +
+                               std::to_string(bytes.size()) + " bytes";
+    EXPECT_NE(std::find(planned.begin(), planned.end(), wanted), planned.end())
+        << wanted << " not in: " << check.output;
+  }
+  EXPECT_EQ(read_tree(checked_.path()), setup.setup);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEndTables, CheckBesideTheRun, ::testing::ValuesIn(every_setup()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace osplotm::test
