@@ -240,6 +240,8 @@ TEST_F(WineConsole, CtrlCEndsTheFinalWaitLikeAnyKey) {
       ASSERT_TRUE(program->read_until(
           [](const std::string& output) { return screen_of(output)->bells() >= 4; }, 20s));
       completion = screen_of(program->output());
+      // Ctrl-C typed before the wait would still be an interrupt.
+      ASSERT_TRUE(program->wait_for_modes(interrupt_is_a_key, 20s)) << "the wait has begun";
     }
     program->send("\x03");
     EXPECT_TRUE(program->wait_for_exit(3s));
