@@ -1,7 +1,6 @@
 #include "split/source_plan.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/text.h"
 #include "files/channel_table.h"
@@ -10,6 +9,7 @@
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
+#include "split/splitter.h"
 #include "state/product.h"
 #include "state/program_state.h"
 
@@ -75,22 +75,6 @@ void check_output(std::int16_t number, bool earlier_still_open, SourcePlan& plan
   }
 }
 
-// The number of lines holding "@CLS@", as the split counts them.
-std::int16_t count_screens() {
-  open_input(state.source_path, source_channel);
-  std::int16_t count = 0;
-  std::int64_t& line_number = failure_detail().line_number;
-  while (!at_end(source_channel)) {
-    ++line_number;
-    if (read_line_contains(source_channel, clear_screen_code) &&
-        count < std::numeric_limits<std::int16_t>::max()) {
-      ++count;
-    }
-  }
-  close_all();
-  return count;
-}
-
 }  // namespace
 
 std::string output_name(std::int16_t number) {
@@ -118,7 +102,6 @@ SourcePlan& last_split() {
 }
 
 void plan_split(SourcePlan& plan) {
-  set_origin(source_origin());
   plan.clear_lines = count_screens();
 
   open_input(state.source_path, source_channel);
