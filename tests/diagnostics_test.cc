@@ -171,7 +171,7 @@ const Failure failures[] = {
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT", "a file\r\n"}},
      255,
      "Path not found",
-     {"OUT in /", "is no directory", "OUT is a file"}},
+     {"OUT in /", "is no directory", "move the file OUT away"}},
     // Permissions.
     {"ReadOnlyConfiguration",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
