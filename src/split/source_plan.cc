@@ -154,13 +154,15 @@ std::vector<std::string> split_warnings(const SourcePlan& plan) {
       about = output_name(file.number) + " holds " + std::to_string(file.screens) + " screens (" +
               lines_text(file.first_line, file.lines) + ")";
     } else if (file.screens == 0) {
-      about = output_name(file.number) + " holds no @CLS@ line";
+      about = output_name(file.number) + " holds no @CLS@ line (a @PAUSE@ line too many ended " +
+              "the screen before it)";
     }
     if (!about.empty()) unpaired += (unpaired.empty() ? "" : ", ") + about;
   }
   if (!unpaired.empty()) {
     warnings.push_back(source + " has " + std::to_string(plan.clear_lines) +
-                       " @CLS@ lines, but its @PAUSE@ lines do not pair with them: " + unpaired);
+                       (plan.clear_lines == 1 ? " @CLS@ line" : " @CLS@ lines") +
+                       ", but its @PAUSE@ lines do not pair with them: " + unpaired);
   }
   if (plan.clear_lines != 0 && plan.unwritten_from != 0) {
     warnings.push_back("the lines of " + source + " from line " +
