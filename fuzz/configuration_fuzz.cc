@@ -7,7 +7,8 @@
 // - otherwise source_path and output_dir are the last pair, output_dir
 //   ending in "\", and the run goes on or reports a missing source (status
 //   1, the log's entry naming it) or ends with the error find_first raises.
-// The lines are worked out here by the text-file rules, over the whole file.
+// The lines are worked out here by the text-file rules, over the whole file;
+// a UTF-8 byte-order mark that starts the first line is no part of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -106,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (read_whole(files, "/BBS/OSPLOTM.CFG") != configuration) fail("the configuration changed");
 
-  const std::vector<std::string> lines = text_lines(configuration);
+  std::vector<std::string> lines = text_lines(configuration);
+  if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF")) lines.front().erase(0, 3);
   if (lines.size() % 2 == 1) {
     if (error != osplotm::error::input_past_end) fail("an odd line count is not error 62");
     return 0;

@@ -15,6 +15,7 @@
 #include "support/scratch_dir.h"
 #include "support/screen_compare.h"
 #include "support/terminal_run.h"
+#include "support/told_on_terminal.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm::test {
@@ -120,8 +121,9 @@ TEST(RunScreenTest, ShowsTheFailureNoticeAndLeavesTheCursorAtRow20) {
   const TerminalRun run = run_on_terminal(scratch.path(), false);
   EXPECT_EQ(run.status, 1);
 
+  const TerminalOutput output = split_told(run.output);
   VTermScreen screen;
-  screen.feed(run.output);
+  screen.feed(output.screen);
   EXPECT_TRUE(screens_match(with_failure_notice(), screen, CursorCheck::ignore));
   EXPECT_EQ(screen.bells(), 4);
   expect_text(screen, 6, 46, "Error ......          ", {12, 0, true});
@@ -130,6 +132,9 @@ TEST(RunScreenTest, ShowsTheFailureNoticeAndLeavesTheCursorAtRow20) {
   EXPECT_EQ(screen.cursor_row(), 20);
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_FALSE(scratch.exists("OSPLOTM.CFG"));
+  // From row 20 on, below the notice: the line that says what to fix.
+  EXPECT_TRUE(output.told.starts_with("osplotm: no configuration: ")) << output.told;
+  EXPECT_TRUE(told_below(run.output));
 }
 
 // Whether some row of the terminal, after `output`, holds `text`.
@@ -158,6 +163,100 @@ TEST(RunScreenTest, ARunTimeErrorAtTheConsoleAsksForAKeyAndEndsWith255) {
   }
   EXPECT_EQ(program.wait(), 255);
 }
+
+// On the terminal that is its screen, its keyboard and its standard error,
+// a run tells its lines after the last key: below the report and the
+// prompt, from column 1 of a fresh line, on any size and after a resize. A
+// clean run tells nothing.
+struct TellingCase {
+  const char* name;
+  FileTree tree;
+  int status;
+  std::string told;  // how the lines begin, "" for none
+  int rows = 25;
+  int columns = 80;
+  int resized_rows = 0;  // resized to this while it waits for the key, when not 0
+  int resized_columns = 0;
+};
+
+void PrintTo(const TellingCase& wanted, std::ostream* out) {
+  *out << wanted.name;
+}
+
+class TellingTest : public ::testing::TestWithParam<TellingCase> {};
+
+const FileTree run_time_error_tree = {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\nGRAPHS.BBS\r\n"},
+                                      {"GRAPHS.BBS", three_screens},
+                                      {"OUT/", ""}};
+const FileTree clean_tree = {
+    {"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", three_screens}, {"OUT/", ""}};
+
+TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
+  const TellingCase& wanted = GetParam();
+  ScratchDir scratch;
+  write_tree(scratch.path(), wanted.tree);
+  PtyProcess program({OSPLOTM_BINARY}, {scratch.path(), false, wanted.rows, wanted.columns});
+  const auto waits_for_a_key = [&](const std::string& output) {
+    if (bells_in(output) >= 4) return true;
+    VTermScreen screen(wanted.rows, wanted.columns);
+    screen.feed(output);
+    for (int row = 1; row <= wanted.rows; ++row) {
+      if (screen.row_text(row).starts_with("Hit any key to return to system")) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(program.read_until(waits_for_a_key, std::chrono::seconds(20))) << program.output();
+  std::size_t resized_at = std::string::npos;
+  if (wanted.resized_rows != 0) {
+    resized_at = program.output().size();
+    program.resize(wanted.resized_rows, wanted.resized_columns);
+  }
+  EXPECT_EQ(program.output().find("osplotm: "), std::string::npos) << "told before the key";
+  const auto never = [](const std::string&) { return false; };
+  for (int attempt = 0; attempt < 100 && !has_ended(program.pid()); ++attempt) {
+    program.send("x");
+    program.read_until(never, std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(program.wait(), wanted.status);
+
+  const std::string& output = program.output();
+  const TerminalOutput parts = split_told(output);
+  if (wanted.told.empty()) {
+    EXPECT_EQ(parts.told, "");
+    EXPECT_EQ(output.find("osplotm"), std::string::npos) << "nothing but the screen";
+    return;
+  }
+  EXPECT_TRUE(parts.told.starts_with(wanted.told)) << parts.told;
+  // Both terminals see the resize where the real one did.
+  const auto shown = [&](VTermScreen& screen, std::string_view bytes) {
+    if (resized_at == std::string::npos || resized_at > bytes.size()) {
+      screen.feed(bytes);
+      return;
+    }
+    screen.feed(bytes.substr(0, resized_at));
+    screen.resize(wanted.resized_rows, wanted.resized_columns);
+    screen.feed(bytes.substr(resized_at));
+  };
+  VTermScreen before(wanted.rows, wanted.columns);
+  shown(before, parts.screen);
+  VTermScreen after(wanted.rows, wanted.columns);
+  shown(after, output);
+  EXPECT_TRUE(told_below(before, after, parts.told));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TellingTest,
+    ::testing::Values(TellingCase{"CleanRun", clean_tree, 0, ""},
+                      TellingCase{"RunTimeError", run_time_error_tree, 255,
+                                  "osplotm: Input past end of file"},
+                      TellingCase{"RunTimeErrorOnAShortTerminal", run_time_error_tree, 255,
+                                  "osplotm: Input past end of file", 20, 80},
+                      TellingCase{"RunTimeErrorResizedAtThePrompt", run_time_error_tree, 255,
+                                  "osplotm: Input past end of file", 25, 80, 30, 100},
+                      TellingCase{"RunTimeErrorShrunkAtThePrompt", run_time_error_tree, 255,
+                                  "osplotm: Input past end of file", 25, 80, 20, 70},
+                      TellingCase{"CleanRunResizedInTheWait", clean_tree, 0, "", 25, 80, 20, 70}),
+    [](const ::testing::TestParamInfo<TellingCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace osplotm::test

@@ -81,7 +81,13 @@ std::string subject() {
   return d.origin.empty() ? d.name : d.origin;
 }
 
-// Why the host said no, as far as it is known.
+// The name without its directories.
+std::string bare_name(std::string_view path) {
+  return std::string(path.substr(path.find_last_of("\\/") + 1));
+}
+
+// Why the host said no, as far as it is known; "" when the headline says
+// all there is.
 std::string why(int number) {
   const FailureDetail& d = detail();
   std::string reason;
@@ -100,19 +106,18 @@ std::string why(int number) {
     case error::input_past_end:
       return "the file ends where a line should be";
     case error::illegal_function_call:
-      return "a line longer than 32,766 bytes";
+      if (d.line_number > 0) {
+        return "line " + grouped(d.line_number) + " of " + bare_name(d.name) +
+               " is 32,767 bytes long or more";
+      }
+      return "a line is 32,767 bytes long or more";
     case error::bad_file_name:
       return "no DOS name";
     case error::file_not_found:
       return "no such file";
     default:
-      return error_text(number);
+      return {};
   }
-}
-
-// The name without its directories.
-std::string bare_name(std::string_view path) {
-  return std::string(path.substr(path.find_last_of("\\/") + 1));
 }
 
 // The line for a failure, with its headline.
@@ -121,7 +126,8 @@ std::string composed(std::string_view headline, int number, const std::string& h
   std::string line = "osplotm: ";
   line += headline;
   if (!d.action.empty()) line += " " + d.action + " " + subject();
-  line += ": " + which_file() + ": " + why(number) + ", " + hint_text;
+  const std::string reason = why(number);
+  line += ": " + which_file() + ": " + (reason.empty() ? hint_text : reason + ", " + hint_text);
   return line;
 }
 
@@ -152,51 +158,52 @@ std::string hint(int number) {
   switch (number) {
     case error::input_past_end:
       if (names_configuration()) return configuration_hint();
-      return "the file ended before the line was read";
+      return "the file was cut short or is still being written";
     case error::bad_file_name:
       if (d.name.ends_with(output_limit_name) && name_fault(state.output_dir).empty()) {
         return "at most 99 screens are written (OSPLOT100.BBS is no DOS name): the source "
                "has more @CLS@ lines";
       }
-      return fault_or("the name is no DOS name (8 + 3 characters, no \" + , : ; < = > [ ] |)");
+      return fault_or(
+          "a DOS name has at most 8 characters, a dot and 3 more, none of \" + , : "
+          "; < = > [ ] |");
     case error::bad_file_name_or_number:
       return d.name.empty() ? "the line that names it is empty" : "the name is refused";
     case error::path_not_found:
       if (d.missing_is_no_directory) {
-        return d.missing + " is a file: name the directory that is to receive the files";
+        return "move the file " + d.missing +
+               " away or name the directory that is to receive "
+               "the files";
       }
       return fault_or("create the directory " + d.missing + " or correct the path");
     case error::file_not_found:
       return fault_or("correct the path");
     case error::illegal_function_call:
-      if (d.line_number > 0) {
-        std::string text = "line " + grouped(d.line_number) + " of " + bare_name(d.name) +
-                           " is 32,767 bytes long or more";
-        return text + (d.line_holds_lf ? ": its lines end in LF only; convert it to CR LF"
-                                       : ": no line may be that long");
+      if (d.line_number > 0 && d.line_holds_lf) {
+        return "its lines end in LF only: convert it to CR LF";
       }
-      return "a line is 32,767 bytes long or more";
+      return "no line may be that long: split it";
     case error::path_file_access_error:
       if (d.read_only) {
         return "make it writable (chmod u+w " + (d.host_path.empty() ? d.name : d.host_path) +
                "; on Windows attrib -r)";
       }
-      if (d.missing_is_no_directory) return "a directory stands where the file should be";
+      if (d.missing_is_no_directory) return "move that directory away or rename it";
       return "let the user that runs osplotm write there";
     case error::permission_denied:
       if (d.held) return bare_name(d.name) + " is open in another program";
-      return "the host refused the access";
+      return "let the user that runs osplotm open it";
     case error::file_already_open:
       if (d.reason == "its channel is still open") {
         return "the screen before it has no @PAUSE@ line: give every @CLS@ line its @PAUSE@ "
                "line";
       }
-      return "the file is open already: the source is one of the output files";
+      return "the source is one of the output files: move it or name another output directory";
     case error::device_unavailable:
       return d.reason.empty() ? "no such drive"
                               : "the drive's current directory cannot be read: was it removed?";
     case error::disk_full:
-      return "the disk is full: make room";
+      return "make room on the disk";
     case error::too_many_files:
       return "the directory takes no more files";
     default:

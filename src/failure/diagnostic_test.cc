@@ -70,5 +70,54 @@ TEST(DiagnosticLineTest, SaysWhatFailedWhichFileWhyAndWhatToDo) {
   set_origin("");
 }
 
+struct SaidOnce {
+  const char* name;
+  int number;
+  FailureDetail detail;
+  std::string line;
+};
+
+// The headline, the reason and the hint each say their part once: where
+// the host gave no reason and none is known, the hint follows the file.
+TEST(DiagnosticLineTest, SaysTheReasonOnceAndTheHintOnce) {
+  const auto reading = [](std::string name) {
+    FailureDetail detail;
+    detail.action = "reading";
+    detail.name = std::move(name);
+    return detail;
+  };
+  FailureDetail long_lf_line = reading("GRAPHS.BBS");
+  long_lf_line.line_number = 1204;
+  long_lf_line.line_holds_lf = true;
+  FailureDetail long_line = long_lf_line;
+  long_line.line_holds_lf = false;
+  FailureDetail full = reading("OUT.TXT");
+  full.action = "writing";
+  const SaidOnce cases[] = {
+      {"InputPastEnd", 62, reading("DATA.TXT"),
+       "osplotm: Input past end of file reading DATA.TXT: DATA.TXT: the file ends where a line "
+       "should be, the file was cut short or is still being written"},
+      {"LongLineOfLfOnlyLines", 5, long_lf_line,
+       "osplotm: Illegal function call reading GRAPHS.BBS: GRAPHS.BBS: line 1,204 of GRAPHS.BBS "
+       "is 32,767 bytes long or more, its lines end in LF only: convert it to CR LF"},
+      {"LongLine", 5, long_line,
+       "osplotm: Illegal function call reading GRAPHS.BBS: GRAPHS.BBS: line 1,204 of GRAPHS.BBS "
+       "is 32,767 bytes long or more, no line may be that long: split it"},
+      {"LongLineNotCounted", 5, reading("GRAPHS.BBS"),
+       "osplotm: Illegal function call reading GRAPHS.BBS: GRAPHS.BBS: a line is 32,767 bytes "
+       "long or more, no line may be that long: split it"},
+      {"BadFileName", 64, reading("GRAPHS.BBS"),
+       "osplotm: Bad file name reading GRAPHS.BBS: GRAPHS.BBS: no DOS name, a DOS name has at "
+       "most 8 characters, a dot and 3 more, none of \" + , : ; < = > [ ] |"},
+      {"DiskFullWithoutTheHostsWords", 61, full,
+       "osplotm: Disk full writing OUT.TXT: OUT.TXT: make room on the disk"},
+  };
+  for (const SaidOnce& said : cases) {
+    failure_detail() = said.detail;
+    EXPECT_EQ(diagnostic_line(said.number), said.line) << said.name;
+  }
+  failure_detail() = FailureDetail{};
+}
+
 }  // namespace
 }  // namespace osplotm

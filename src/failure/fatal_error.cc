@@ -1,5 +1,6 @@
 #include "failure/fatal_error.h"
 
+#include <new>
 #include <string>
 
 #include "common/process_end.h"
@@ -63,12 +64,17 @@ std::string fatal_error_report(int number, const Where& where) {
 
 // The report starts at the cursor: on a terminal through the screen model,
 // with its wrapping and scrolling; otherwise as bytes on standard output.
+// The diagnostic line is made after it: when memory has run out, what is
+// left goes to the report first, and a line that finds none is not told.
 void fatal_error(int number, const Where& where) {
-  tell_at_end(diagnostic_line(number));
   if (console().output() != nullptr) console().output()->keep_cursor_in_view();
   put_line("");
   put_line(fatal_error_report(number, where));
   refresh_console();
+  try {
+    tell_at_end(diagnostic_line(number));
+  } catch (const std::bad_alloc&) {
+  }
   close_all_quietly();
   end_on_signal();
   if (interactive()) prompt_for_key();

@@ -90,9 +90,10 @@ void set_start_up_hook(void (*hook)()) {
 }
 
 // What the run has to tell on standard error comes at its very end, once
-// the terminal is given back. When standard error is a terminal it is not
-// told: the screen stays the run's own (osplotm --check shows it there, and
-// 2>FILE keeps it).
+// the terminal is given back: its modes restored, the cursor at the start of
+// a fresh line below everything the run showed (after the report's key
+// prompt, when there was one). On a terminal the lines come below the
+// screen, which stays the run's own; 2>FILE keeps them apart.
 int guarded_run(void (*body)()) {
   int status = 0;
   {
@@ -101,9 +102,7 @@ int guarded_run(void (*body)()) {
     close_all_quietly();
   }
   const std::string told = take_lines_told();
-  if (!told.empty() && !platform::standard_error_is_a_terminal()) {
-    platform::write_to_standard_error(told);
-  }
+  if (!told.empty()) platform::write_to_standard_error(told);
   return status;
 }
 

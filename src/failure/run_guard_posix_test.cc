@@ -21,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
+#include "support/told_on_terminal.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm {
@@ -30,6 +31,8 @@ using namespace std::chrono_literals;
 using test::PtyOptions;
 using test::PtyProcess;
 using test::ScratchDir;
+using test::split_told;
+using test::told_below;
 using test::VTermScreen;
 
 constexpr Where raise_site = Where::current();
@@ -161,8 +164,9 @@ TEST_F(RunGuardTest, RunTimeErrorOnTheTerminalReportsPromptsAndEndsWith255) {
   child.send("\x1b[A");                                // one arrow key, three bytes
   if (!child.wait_for_exit(3s)) child.send("\x1b[A");  // came during the pause: emptied
   EXPECT_EQ(child.wait(), 255);
+  const test::TerminalOutput output = split_told(child.output());
   VTermScreen screen;
-  show(child.output(), screen);
+  show(output.screen, screen);
   EXPECT_EQ(screen.row_text(10).substr(29, 4), "work");
   EXPECT_EQ(screen.foreground(10, 30), 14);
   EXPECT_EQ(screen.background(10, 30), 1);
@@ -172,6 +176,9 @@ TEST_F(RunGuardTest, RunTimeErrorOnTheTerminalReportsPromptsAndEndsWith255) {
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(scratch.read("OUT.TXT"), "one\r\ntwo\r\n");
+  // After the key, below the prompt: the diagnostic line.
+  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
+  EXPECT_TRUE(told_below(child.output()));
 }
 
 TEST_F(RunGuardTest, AKeyTypedBeforeThePromptDoesNotAnswerIt) {
@@ -198,18 +205,24 @@ TEST_F(RunGuardTest, RedirectedOutputGetsTheReportAsBytesAndNoPrompt) {
   EXPECT_EQ(scratch.read("STDOUT.TXT"),
             "abc\r\n" + fatal_error_report(error::input_past_end, raise_site) + "\r\n");
   EXPECT_EQ(scratch.read("OUT.TXT"), "kept\r\n");
-  EXPECT_EQ(child.output(), "") << "nothing reaches the terminal";
+  const test::TerminalOutput output = split_told(child.output());
+  EXPECT_EQ(output.screen, "") << "nothing of the screen reaches the terminal";
+  EXPECT_TRUE(output.told.starts_with("osplotm: Input past end of file")) << output.told;
+  EXPECT_TRUE(test::plain_told_lines(output.told));
 }
 
 TEST_F(RunGuardTest, RedirectedInputShowsTheReportWithoutPrompt) {
   PtyProcess child([] { return run_checked(file_not_found_after_work); },
                    PtyOptions{scratch.path(), true});
   EXPECT_EQ(child.wait(5s), 255);
+  const test::TerminalOutput output = split_told(child.output());
   VTermScreen screen;
-  show(child.output(), screen);
+  show(output.screen, screen);
   EXPECT_EQ(screen.row_text(11).substr(0, report_line().size()), report_line());
   EXPECT_EQ(child.output().find(prompt), std::string::npos);
   EXPECT_EQ(screen.cursor_row(), 12);
+  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
+  EXPECT_TRUE(told_below(child.output()));
 }
 
 class SignalTest : public RunGuardTest, public ::testing::WithParamInterface<int> {};
@@ -259,7 +272,7 @@ TEST_F(RunGuardTest, EndProcessGivesItsStatusAndFinishesTheScreen) {
 
 // On a terminal of 20 rows the top-left part of the screen shows, but the
 // report and its prompt, written below row 20, come into sight: the rows
-// down to the prompt are shown.
+// down to the prompt are shown. The diagnostic line comes below the prompt.
 TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   PtyOptions options = in_scratch();
   options.rows = 20;
@@ -275,8 +288,9 @@ TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   ASSERT_TRUE(child.read_until(prompt_shown, 5s)) << "the prompt is out of sight";
   for (int attempt = 0; attempt < 50 && !child.wait_for_exit(100ms); ++attempt) child.send("k");
   EXPECT_EQ(child.wait(), 255);
+  const test::TerminalOutput output = split_told(child.output());
   VTermScreen screen(20, 80);
-  screen.feed(child.output());
+  screen.feed(output.screen);
   bool report_shown = false;
   for (int row = 1; row <= 20; ++row) {
     report_shown = report_shown || screen.row_text(row).starts_with(report_line());
@@ -285,6 +299,9 @@ TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_EQ(screen.row_text(screen.cursor_row()), std::string(80, ' ')) << "on a fresh line";
   EXPECT_TRUE(screen.scrollback().empty()) << "nothing wrapped or scrolled";
+  // Then the diagnostic line, the terminal scrolling to make room for it.
+  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
+  EXPECT_TRUE(told_below(child.output(), 20, 80));
 }
 
 // The terminal is put back before the fault takes its course: the default

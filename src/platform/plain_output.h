@@ -20,8 +20,4 @@ std::span<const std::string_view> host_help_options();
 // The help's last line: where the whole documentation is on this host.
 std::string_view documentation_pointer();
 
-// Whether standard error is a terminal (a console): what goes to it would
-// land on the screen.
-bool standard_error_is_a_terminal();
-
 }  // namespace osplotm::platform

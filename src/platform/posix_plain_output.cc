@@ -37,8 +37,4 @@ std::string_view documentation_pointer() {
   return "For the whole story, see osplotm(1).";
 }
 
-bool standard_error_is_a_terminal() {
-  return ::isatty(STDERR_FILENO) == 1;
-}
-
 }  // namespace osplotm::platform

@@ -41,10 +41,4 @@ std::string_view documentation_pointer() {
   return "For the whole story, see README.txt beside osplotm.exe.";
 }
 
-bool standard_error_is_a_terminal() {
-  const HANDLE stream = ::GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  return stream != nullptr && stream != INVALID_HANDLE_VALUE && ::GetConsoleMode(stream, &mode);
-}
-
 }  // namespace osplotm::platform

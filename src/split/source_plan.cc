@@ -1,7 +1,6 @@
 #include "split/source_plan.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/text.h"
 #include "files/channel_table.h"
@@ -10,6 +9,7 @@
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
+#include "split/splitter.h"
 #include "state/product.h"
 #include "state/program_state.h"
 
@@ -75,22 +75,6 @@ void check_output(std::int16_t number, bool earlier_still_open, SourcePlan& plan
   }
 }
 
-// The number of lines holding "@CLS@", as the split counts them.
-std::int16_t count_screens() {
-  open_input(state.source_path, source_channel);
-  std::int16_t count = 0;
-  std::int64_t& line_number = failure_detail().line_number;
-  while (!at_end(source_channel)) {
-    ++line_number;
-    if (read_line_contains(source_channel, clear_screen_code) &&
-        count < std::numeric_limits<std::int16_t>::max()) {
-      ++count;
-    }
-  }
-  close_all();
-  return count;
-}
-
 }  // namespace
 
 std::string output_name(std::int16_t number) {
@@ -118,7 +102,6 @@ SourcePlan& last_split() {
 }
 
 void plan_split(SourcePlan& plan) {
-  set_origin(source_origin());
   plan.clear_lines = count_screens();
 
   open_input(state.source_path, source_channel);
@@ -171,13 +154,15 @@ std::vector<std::string> split_warnings(const SourcePlan& plan) {
       about = output_name(file.number) + " holds " + std::to_string(file.screens) + " screens (" +
               lines_text(file.first_line, file.lines) + ")";
     } else if (file.screens == 0) {
-      about = output_name(file.number) + " holds no @CLS@ line";
+      about = output_name(file.number) + " holds no @CLS@ line (a @PAUSE@ line too many ended " +
+              "the screen before it)";
     }
     if (!about.empty()) unpaired += (unpaired.empty() ? "" : ", ") + about;
   }
   if (!unpaired.empty()) {
     warnings.push_back(source + " has " + std::to_string(plan.clear_lines) +
-                       " @CLS@ lines, but its @PAUSE@ lines do not pair with them: " + unpaired);
+                       (plan.clear_lines == 1 ? " @CLS@ line" : " @CLS@ lines") +
+                       ", but its @PAUSE@ lines do not pair with them: " + unpaired);
   }
   if (plan.clear_lines != 0 && plan.unwritten_from != 0) {
     warnings.push_back("the lines of " + source + " from line " +

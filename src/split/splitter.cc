@@ -20,28 +20,6 @@ namespace {
 constexpr int source_channel = 1;
 constexpr int output_channel = 2;
 
-// The number of source lines that hold "@CLS@". The count stops at the
-// largest screen number there is: more screens than that could never be
-// written anyway (the hundredth name is refused), and a count that wrapped
-// round to a negative number would end the run as if nothing were there.
-// Each line is only looked at where it was read, never made into a string.
-std::int16_t count_screens() {
-  set_origin(source_origin());
-  open_input(state.source_path, source_channel);
-  std::int16_t screen_count = 0;
-  // The number of the line read, for the diagnostic of a line too long.
-  std::int64_t& line_number = failure_detail().line_number;
-  while (!at_end(source_channel)) {
-    ++line_number;
-    if (read_line_contains(source_channel, clear_screen_code) &&
-        screen_count < std::numeric_limits<std::int16_t>::max()) {
-      ++screen_count;
-    }
-  }
-  close_all();
-  return screen_count;
-}
-
 // "OSPLOT" + the bare digits of the screen number + ".BBS".
 Text output_file_name(std::int16_t screen_number) {
   const Text digits = trim_left(trim_right(number_text(screen_number)));
@@ -67,6 +45,28 @@ void copy_screen(Text& current_line, SourcePlan& record) {
 }
 
 }  // namespace
+
+// The count stops at the largest screen number there is: more screens than
+// that could never be written anyway (the hundredth name is refused), and a
+// count that wrapped round to a negative number would end the run as if
+// nothing were there. Each line is only looked at where it was read, never
+// made into a string.
+std::int16_t count_screens() {
+  set_origin(source_origin());
+  open_input(state.source_path, source_channel);
+  std::int16_t screen_count = 0;
+  // The number of the line read, for the diagnostic of a line too long.
+  std::int64_t& line_number = failure_detail().line_number;
+  while (!at_end(source_channel)) {
+    ++line_number;
+    if (read_line_contains(source_channel, clear_screen_code) &&
+        screen_count < std::numeric_limits<std::int16_t>::max()) {
+      ++screen_count;
+    }
+  }
+  close_all();
+  return screen_count;
+}
 
 void split_display_file() {
   const std::int16_t screen_count = count_screens();

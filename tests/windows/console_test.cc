@@ -176,7 +176,8 @@ TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
   EXPECT_EQ(read_tree(windows_tree()), read_tree(linux_tree()));
 }
 
-// A run-time error's report waits for a key, then the run ends with 255.
+// A run-time error's report waits for a key, then the run ends with 255 and
+// tells its line below.
 TEST_F(WineConsole, TheReportWaitsForAKey) {
   write_both({{"OSPLOTM.CFG", "\r\n"}});
 
@@ -202,6 +203,21 @@ TEST_F(WineConsole, TheReportWaitsForAKey) {
   EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;
   EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
   EXPECT_TRUE(same_modes(on_windows->modes(), found));
+  // After the key, with the console given back: the diagnostic line, from
+  // column 1 of the row below the prompt, as on Linux.
+  for (PtyProcess* program : {on_linux.get(), on_windows.get()}) {
+    const auto shown = screen_of(program->output());
+    int prompt_row = 0;
+    for (int row = 1; row <= VTermScreen::rows; ++row) {
+      if (shown->row_text(row).starts_with("Hit any key to return to system")) prompt_row = row;
+    }
+    ASSERT_GT(prompt_row, 0) << program->output();
+    ASSERT_LT(prompt_row, VTermScreen::rows);
+    EXPECT_TRUE(shown->row_text(prompt_row + 1).starts_with("osplotm: Input past end of file"))
+        << shown->row_text(prompt_row + 1);
+    EXPECT_EQ(shown->cursor_column(), 1);
+    EXPECT_GT(shown->cursor_row(), prompt_row + 1);
+  }
 }
 
 // Without a key the final wait ends by itself, as on Linux.
