@@ -150,18 +150,6 @@ bool wait_for(const std::filesystem::path& file) {
   return std::filesystem::exists(file);
 }
 
-// Ninety-nine screens of a hundred lines: the copy lasts long enough to be
-// met while it goes on.
-std::string long_source() {
-  std::string source;
-  for (int screen = 1; screen <= 99; ++screen) {
-    source += "@CLS@Screen " + std::to_string(screen) + "\r\n";
-    for (int line = 1; line <= 98; ++line) source += "line " + std::to_string(line) + "\r\n";
-    source += "@PAUSE@\r\n";
-  }
-  return source;
-}
-
 // --- A file-size limit -------------------------------------------------
 
 struct FileSizeCase {
@@ -234,7 +222,7 @@ TEST_P(EndingSignalTest, HandsTheTerminalBackAndEndsByTheSignal) {
   ScratchDir scratch;
   write_tree(
       scratch.path(),
-      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", long_source()}, {"OUT/", ""}});
+      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", many_screens(98)}, {"OUT/", ""}});
   PtyProcess caller([] { return starter({OSPLOTM_BINARY}, nullptr, {}); }, {scratch.path(), false});
   ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT3.BBS")) << "the copy never reached its third file";
   ::kill(-caller.pid(), signal);
@@ -268,7 +256,7 @@ TEST(CallingScriptTest, StopsAtCtrlCAsForAnyOtherProgram) {
   ScratchDir scratch;
   write_tree(
       scratch.path(),
-      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", long_source()}, {"OUT/", ""}});
+      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", many_screens(98)}, {"OUT/", ""}});
   PtyProcess script({"/bin/bash", "-c", std::string(OSPLOTM_BINARY) + "; echo after-osplotm"},
                     {scratch.path(), false});
   ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT3.BBS")) << "the copy never reached its third file";

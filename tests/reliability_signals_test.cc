@@ -28,18 +28,6 @@
 namespace osplotm::test {
 namespace {
 
-// Ninety-nine screens of a hundred lines: long enough that the signal comes
-// while the screens are copied.
-std::string long_source() {
-  std::string source;
-  for (int screen = 1; screen <= 99; ++screen) {
-    source += "@CLS@@0E@Screen " + std::to_string(screen) + "\r\n";
-    for (int line = 1; line <= 98; ++line) source += "line " + std::to_string(line) + "\r\n";
-    source += "@PAUSE@\r\n";
-  }
-  return source;
-}
-
 // The whole run as main runs it; the status 97 to 99 when it left the
 // terminal otherwise than it found it.
 int run_checking_the_terminal() {
@@ -64,7 +52,7 @@ class SignalDuringTheCopy : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalDuringTheCopy, EndsWith128PlusTheSignalAndLosesNoWrittenLine) {
   ScratchDir directory;
-  const std::string source = long_source();
+  const std::string source = many_screens(98, "@CLS@@0E@Screen ");
   const FileTree setup = {
       {"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", source}, {"OUT/", ""}};
   write_tree(directory.path(), setup);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "cases/display_file_model.h"
 #include "cases/expected_panel.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
@@ -33,18 +34,6 @@ using namespace std::chrono_literals;
 const FileTree three_screen_run = {
     {"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", three_screens}, {"OUT/", ""}};
 
-// Enough screens (99, the most there are names for) that a key or a signal
-// comes while they are copied.
-std::string long_source() {
-  std::string source;
-  for (int screen = 1; screen <= 99; ++screen) {
-    source += "@CLS@Screen " + std::to_string(screen) + "\r\n";
-    for (int line = 1; line <= 60; ++line) source += "line " + std::to_string(line) + "\r\n";
-    source += "@PAUSE@\r\n";
-  }
-  return source;
-}
-
 // Waits until the copy pass has made its second file.
 // Whether the run got to its second output file within ten seconds.
 bool wait_for_second_file(const ScratchDir& scratch) {
@@ -58,7 +47,7 @@ bool wait_for_second_file(const ScratchDir& scratch) {
 void write_long_copy(const ScratchDir& scratch) {
   write_tree(
       scratch.path(),
-      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", long_source()}, {"OUT/", ""}});
+      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", many_screens(60)}, {"OUT/", ""}});
 }
 
 // Whether the terminal's cursor stands in column 1 with nothing shown on
@@ -302,7 +291,7 @@ TEST_P(FinalWaitKeyTest, EndsTheWaitWithStatus0AndLeavesOnlyOtherKeys) {
   const FinalWaitKey& c = GetParam();
   ScratchDir scratch;
   write_tree(scratch.path(), three_screen_run);
-  if (!c.typed_ahead.empty()) scratch.write("GRAPHS.BBS", long_source());
+  if (!c.typed_ahead.empty()) scratch.write("GRAPHS.BBS", many_screens(60));
   PtyProcess shell([] { return small_shell(); }, {scratch.path(), false});
   if (!c.typed_ahead.empty()) {
     wait_for_second_file(scratch);

@@ -14,6 +14,19 @@ inline const std::string three_screens =
     "@CLS@Uploads\r\n\xB1\xB1\r\n@PAUSE@\r\n"
     "@CLS@Downloads\r\n@PAUSE@\r\n";
 
+// Ninety-nine screens (the most there are names for), each a "@CLS@" line
+// that begins with `heading`, `lines` text lines and a "@PAUSE@" line: a copy
+// that lasts long enough for a key or a signal to meet it while it goes on.
+inline std::string many_screens(int lines, const std::string& heading = "@CLS@Screen ") {
+  std::string source;
+  for (int screen = 1; screen <= 99; ++screen) {
+    source += heading + std::to_string(screen) + "\r\n";
+    for (int line = 1; line <= lines; ++line) source += "line " + std::to_string(line) + "\r\n";
+    source += "@PAUSE@\r\n";
+  }
+  return source;
+}
+
 // The lines of a text file: a CR ends a line and takes an LF right after it
 // along; an LF stays in the line, and so does a CR that directly follows it;
 // NULs vanish (a NUL after a line's CR begins the next line); the data end at
