@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/process_end.h"
+#include "failure/diagnostic.h"
 #include "failure/run_guard.h"
 #include "panel/panel.h"
 #include "platform/plain_output.h"
@@ -44,7 +45,12 @@ int run_command_line(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLineAnswer answer = answer_arguments(arguments);
   if (answer.run) {
-    platform::write_to_standard_error(answer.to_errors);
+    // Told with the run's own lines, below everything the run shows: written
+    // now it would stand where the panel is drawn, and a console's panel
+    // paints over it.
+    if (!answer.to_errors.empty()) {
+      tell_at_end(std::string_view(answer.to_errors).substr(0, answer.to_errors.size() - 1));
+    }
     const int status = run_program();
     if (const int signal = signal_that_ended(status)) platform::end_by_signal(signal);
     return status;
