@@ -81,14 +81,14 @@ std::string output_name(std::int16_t number) {
   return "OSPLOT" + std::to_string(number) + ".BBS";
 }
 
-void SourcePlan::add_line(const Text& line) {
+void SourcePlan::add_line(const Text& line, bool ends_screen) {
   ++lines_copied_;
   PlannedFile& file = files.back();
   if (file.lines == 0) file.first_line = lines_copied_;
   ++file.lines;
   file.bytes += static_cast<std::int64_t>(line.size()) + 2;
   if (contains(line, clear_screen_code)) ++file.screens;
-  if (contains(line, pause_code)) file.cut = true;
+  file.cut = ends_screen;
   if (small_letters_line == 0 &&
       (contains(line, small_clear_screen_code) || contains(line, small_pause_code))) {
     small_letters_line = lines_copied_;
@@ -111,7 +111,7 @@ void plan_split(SourcePlan& plan) {
     plan.files.push_back({.number = number});
     while (!at_end(source_channel)) {
       read_line(source_channel, line);
-      plan.add_line(line);
+      plan.add_line(line, contains(line, pause_code));
       if (plan.files.back().cut) break;
     }
   }

@@ -41,8 +41,8 @@ struct SourcePlan {
   std::string output_directory;
   std::string output_host_directory;
 
-  // A line copied into the last file.
-  void add_line(const Text& line);
+  // A line copied into the last file; `ends_screen`: it holds "@PAUSE@".
+  void add_line(const Text& line, bool ends_screen);
   // The lines copied so far.
   std::int64_t lines_copied() const { return lines_copied_; }
 

@@ -33,9 +33,10 @@ void copy_screen(Text& current_line, SourcePlan& record) {
   while (!at_end(source_channel)) {
     read_line(source_channel, current_line);
     write_line(output_channel, current_line);
-    record.add_line(current_line);
+    const bool ends_screen = contains(current_line, pause_code);
+    record.add_line(current_line, ends_screen);
     spinner_step();
-    if (contains(current_line, pause_code)) {
+    if (ends_screen) {
       close(output_channel);
       return;
     }
