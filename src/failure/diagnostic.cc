@@ -1,12 +1,12 @@
 #include "failure/diagnostic.h"
 
-#include <cstring>
-
 #include "common/run_time_error.h"
 #include "common/text.h"
 #include "files/failure_detail.h"
+#include "files/paths.h"
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
+#include "platform/plain_output.h"
 #include "state/program_state.h"
 
 namespace osplotm {
@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::size_t longest_base = 8;
 constexpr std::size_t longest_extension = 3;
-constexpr std::size_t longest_path = 129;
 constexpr std::string_view output_limit_name = "OSPLOT100.BBS";
 
 std::string& lines_told() {
@@ -43,7 +42,7 @@ std::string component_fault(std::string_view component) {
   }
   if (component.find(' ') != std::string_view::npos) return quoted + " holds a space";
   for (const char c : component) {
-    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr) {
+    if (is_refused(c)) {
       return quoted + " holds the character '" + std::string(1, c) + "', which no DOS name holds";
     }
     if (c == '*' || c == '?') return quoted + " holds a wildcard, which names no one file";
@@ -99,6 +98,8 @@ std::string why(int number) {
     reason = "the file is read-only";
   } else if (d.missing_is_no_directory) {
     reason = "it is a directory";
+  } else if (d.channel_in_use) {
+    reason = "its channel is still open";
   }
   if (!d.reason.empty()) reason += reason.empty() ? d.reason : " (" + d.reason + ")";
   if (!reason.empty()) return reason;
@@ -194,7 +195,7 @@ std::string hint(int number) {
       if (d.held) return bare_name(d.name) + " is open in another program";
       return "let the user that runs osplotm open it";
     case error::file_already_open:
-      if (d.reason == "its channel is still open") {
+      if (d.channel_in_use) {
         return "the screen before it has no @PAUSE@ line: give every @CLS@ line its @PAUSE@ "
                "line";
       }
@@ -207,7 +208,7 @@ std::string hint(int number) {
     case error::too_many_files:
       return "the directory takes no more files";
     default:
-      return "see the troubleshooting table in osplotm(1)";
+      return "see the troubleshooting table in " + std::string(platform::documentation());
   }
 }
 
@@ -232,7 +233,7 @@ std::string name_fault(std::string_view name, const std::string& host_directory)
     }
     return fault;
   }
-  if (name.size() + 3 > longest_path) return "the full path is longer than 129 characters";
+  if (name.size() + 3 > max_path_length) return "the full path is longer than 129 characters";
   return {};
 }
 

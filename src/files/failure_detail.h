@@ -25,9 +25,10 @@ struct FailureDetail {
   std::string missing;
   std::string missing_in;
   bool missing_is_no_directory = false;
-  int missing_error = 0;  // the host's code for it (platform::HostError)
-  std::string reason;     // the host's own words
-  bool held = false;      // another program holds the file
+  int missing_error = 0;        // the host's code for it (platform::HostError)
+  std::string reason;           // the host's own words
+  bool held = false;            // another program holds the file
+  bool channel_in_use = false;  // its channel number has a file open still
   bool read_only = false;
   // Reading a line: its number in the file (when the reader counts them),
   // and for a line too long, whether its bytes so far hold an LF.

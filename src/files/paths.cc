@@ -11,17 +11,15 @@
 
 namespace osplotm {
 
-namespace {
-
-constexpr std::size_t max_path_length = 129;
-
-bool is_separator(char c) {
-  return c == '\\' || c == '/';
-}
-
 bool is_refused(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code < 0x20 || std::strchr("\"+,:;<=>[]|", c) != nullptr;
+}
+
+namespace {
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
 }
 
 // Builds a full path character by character, resolving "." and ".." as each

@@ -3,6 +3,7 @@
 // characters) before it is opened, compared or searched.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,13 @@
 #include "common/text.h"
 
 namespace osplotm {
+
+// The longest full path there is.
+inline constexpr std::size_t max_path_length = 129;
+
+// Whether no DOS name may hold the character: the control characters and
+// " + , : ; < = > [ ] |.
+bool is_refused(char c);
 
 struct CanonicalPath {
   Text path;      // C:\WC\GRAPHS.BBS

@@ -43,7 +43,7 @@ Text checked_full_path(std::string_view name, int number, ChannelMode mode, cons
   if (full.wildcard) raise_error(error::bad_file_name, where);
   if (number == 0) raise_error(error::bad_file_name_or_number, where);
   if (find_channel(number) != nullptr) {
-    failure_detail().reason = "its channel is still open";
+    failure_detail().channel_in_use = true;
     raise_error(error::file_already_open, where);
   }
   if (path_is_open(full.path, compared_for(mode))) {

@@ -46,7 +46,7 @@ void check_output(std::int16_t number, bool earlier_still_open, SourcePlan& plan
   const Where here = Where::current();
   if (full.wildcard) raise_error(error::bad_file_name, here);
   if (earlier_still_open) {
-    detail.reason = "its channel is still open";
+    detail.channel_in_use = true;
     raise_error(error::file_already_open, here);
   }
   if (path_is_open(full.path, ChannelsCompared::all)) raise_error(error::file_already_open, here);
