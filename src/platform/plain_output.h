@@ -17,7 +17,8 @@ bool write_to_standard_error(std::string_view bytes);
 // "/?" and "-?" on Windows, none elsewhere.
 std::span<const std::string_view> host_help_options();
 
-// The help's last line: where the whole documentation is on this host.
-std::string_view documentation_pointer();
+// Where the whole documentation is on this host: "osplotm(1)", or
+// "README.txt beside osplotm.exe".
+std::string_view documentation();
 
 }  // namespace osplotm::platform

@@ -33,8 +33,8 @@ std::span<const std::string_view> host_help_options() {
   return {};
 }
 
-std::string_view documentation_pointer() {
-  return "For the whole story, see osplotm(1).";
+std::string_view documentation() {
+  return "osplotm(1)";
 }
 
 }  // namespace osplotm::platform

@@ -37,8 +37,8 @@ std::span<const std::string_view> host_help_options() {
 }
 
 // No manual pages here: the documentation comes beside the program.
-std::string_view documentation_pointer() {
-  return "For the whole story, see README.txt beside osplotm.exe.";
+std::string_view documentation() {
+  return "README.txt beside osplotm.exe";
 }
 
 }  // namespace osplotm::platform

@@ -104,7 +104,9 @@ std::string ignoring_warning(std::span<const std::string_view> arguments) {
 std::string usage_text() {
   std::string text(usage);
   text += "\n";
-  text += platform::documentation_pointer();
+  text += "For the whole story, see ";
+  text += platform::documentation();
+  text += ".";
   text += "\n";
   return text;
 }
