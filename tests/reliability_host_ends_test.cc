@@ -29,6 +29,7 @@
 #include "support/file_tree.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
+#include "support/under_emulator.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm::test {
@@ -219,6 +220,9 @@ class EndingSignalTest : public ::testing::TestWithParam<int> {};
 // SIGTERM, SIGHUP) first close the files in whole lines.
 TEST_P(EndingSignalTest, HandsTheTerminalBackAndEndsByTheSignal) {
   const int signal = GetParam();
+  // qemu-user keeps host real-time signals for itself and has none left to
+  // carry the program's highest one.
+  if (under_qemu_user && signal == SIGRTMAX) GTEST_SKIP() << "qemu-user cannot deliver SIGRTMAX";
   ScratchDir scratch;
   write_tree(
       scratch.path(),
