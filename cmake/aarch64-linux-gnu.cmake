@@ -4,6 +4,7 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(OSPLOTM_TRIPLET aarch64-linux-gnu)
-# The Debian architecture of the .deb.
+# The Debian architecture of the .deb, which names the tarball too.
 set(OSPLOTM_DEBIAN_ARCHITECTURE arm64)
+set(OSPLOTM_TARBALL_MACHINE arm64)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

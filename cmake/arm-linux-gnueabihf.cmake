@@ -11,5 +11,16 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(OSPLOTM_TRIPLET arm-linux-gnueabihf)
 set(OSPLOTM_DEBIAN_ARCHITECTURE armhf)
-set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a+fp -mfpu=vfpv3-d16 -mfloat-abi=hard")
+set(OSPLOTM_TARBALL_MACHINE armhf)
+# The C library of armhf has no start-up code for a static
+# position-independent program: the tarball's is linked static at a fixed
+# address.
+set(OSPLOTM_STATIC_LINK -static)
+#
+# The C library's 64-bit file offsets, inode numbers and time: with the
+# 32-bit ones a directory on a file system of large inode numbers cannot be
+# listed (EOVERFLOW), nor a file of 2 GiB or more measured, and the clock
+# fails in January 2038.
+set(CMAKE_CXX_FLAGS_INIT
+    "-march=armv7-a+fp -mfpu=vfpv3-d16 -mfloat-abi=hard -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64")
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
