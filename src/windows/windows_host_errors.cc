@@ -5,7 +5,7 @@
 
 #include "platform/host_error_table.h"
 #include "platform/host_errors.h"
-#include "platform/windows_names.h"
+#include "windows/windows_names.h"
 
 namespace osplotm::platform {
 
