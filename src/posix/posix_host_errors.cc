@@ -71,7 +71,7 @@ int error_number(HostOperation operation, HostError host_error) {
   return number_in_table(mappings, operation, host_error);
 }
 
-bool names_nothing(HostError host_error) {
+bool is_no_such_file(HostError host_error) {
   return host_error == ENOENT || host_error == ENOTDIR;
 }
 
