@@ -249,7 +249,7 @@ std::string configuration_hint() {
                             "; it needs pairs of lines, the source file, then the output directory";
   if (d.first_empty_line > 0) {
     return "line " + grouped(d.first_empty_line) +
-           " is blank and shifts the pairs after it: " + "remove the blank line (" + count + ")";
+           " is blank and shifts the pairs after it: remove the blank line (" + count + ")";
   }
   return count;
 }
