@@ -351,6 +351,42 @@ INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest,
                          ::testing::Values(SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGQUIT),
                          [](const auto& info) { return signal_name(info.param); });
 
+// --- A paused terminal -------------------------------------------------
+
+class PausedTerminalTest : public ::testing::TestWithParam<int> {};
+
+// Ctrl-S during the copy, then an end signal: the end's bytes do not wait
+// for a Ctrl-Q that never comes. The run ends by the signal, the terminal
+// going on again with the reset: the cursor shown, auto-wrap on, the modes
+// as found, every file on whole lines.
+TEST_P(PausedTerminalTest, DoesNotHoldTheEndOfTheRun) {
+  const int signal = GetParam();
+  ScratchDir scratch;
+  const std::string source = many_screens(lines_a_screen);
+  write_tree(scratch.path(),
+             {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", source}, {"OUT/", ""}});
+  PtyProcess caller([] { return starter({OSPLOTM_BINARY}, nullptr, {}); }, {scratch.path(), false});
+  ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT4.BBS")) << "the copy never reached its 4th file";
+  ASSERT_TRUE(caller.pause_output()) << "the terminal's output did not stop";
+  ::kill(-caller.pid(), signal);
+  const Ending ending = ending_of(caller);
+  ASSERT_TRUE(ending.reported) << "the end waited for the terminal";
+  EXPECT_EQ(ending.signal, signal) << "exited with " << ending.status;
+  EXPECT_TRUE(ending.modes_kept);
+  expect_screen_handed_back(ending.program);
+  const std::string end = "\x1b[?25h\x1b[0m";
+  EXPECT_TRUE(ending.program.ends_with(end)) << "the reset did not come last";
+  for (const auto& [name, bytes] : read_tree(scratch.path())) {
+    if (name.starts_with("OUT/OSPLOT")) {
+      EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << name << " ends inside a line";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PausedTerminalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGUSR1),
+                         [](const auto& info) { return signal_name(info.param); });
+
 // A script that runs the program and then goes on: Ctrl-C typed during the
 // copy stops the script too, for the program ended by SIGINT (bash goes on
 // after a child that merely exited with 130).

@@ -89,6 +89,9 @@ void take_unless_ignored(int signal, const struct sigaction& action) {
   replace_action(signal, action);
 }
 
+// How long the emergency exit waits for standard output to take its bytes.
+constexpr int reset_write_wait_ms = 1000;
+
 alignas(16) char crash_stack[64 * 1024];
 
 // What a stop or an emergency exit puts back, set before the handlers can run.
@@ -110,11 +113,16 @@ TerminalState held;
 
 // Everything below runs in handlers: only calls that are safe there.
 
+// Standard output that takes nothing for a moment (a terminal paused by
+// Ctrl-S, a reader that stopped) does not get the bytes.
 void write_reset_sequence() {
   const TerminalState::Bytes& kept = held.slots[held.active];
   if (kept.count > 0) {
-    const ssize_t ignored = ::write(STDOUT_FILENO, kept.bytes, kept.count);
-    (void)ignored;
+    pollfd watch{STDOUT_FILENO, POLLOUT, 0};
+    if (::poll(&watch, 1, reset_write_wait_ms) == 1 && (watch.revents & POLLOUT) != 0) {
+      const ssize_t ignored = ::write(STDOUT_FILENO, kept.bytes, kept.count);
+      (void)ignored;
+    }
   }
 }
 
@@ -126,8 +134,11 @@ bool terminal_has_run_modes() {
          same_terminal_modes(now, held.run);
 }
 
+// The process ends now: a terminal paused by Ctrl-S is started again for
+// the reset.
 void emergency_restore() {
   if (terminal_has_run_modes()) ::tcsetattr(held.terminal, TCSANOW, &held.found);
+  if (held.slots[held.active].count > 0) restart_terminal_output(STDOUT_FILENO);
   write_reset_sequence();
 }
 
@@ -345,6 +356,14 @@ void end_by_signal(int signal) {
   sigaddset(&only, signal);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
+}
+
+// Linux: TCOON starts only an output that TCOOFF stopped, so a stop comes
+// first; then the output goes on however it was paused.
+void restart_terminal_output(int terminal) {
+  if (::tcgetpgrp(terminal) != ::getpgrp()) return;
+  ::tcflow(terminal, TCOOFF);
+  ::tcflow(terminal, TCOON);
 }
 
 bool same_terminal_modes(const termios& a, const termios& b) {
