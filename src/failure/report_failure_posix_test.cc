@@ -3,13 +3,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 
 #include "cases/display_file_model.h"
 #include "common/process_end.h"
 #include "console/console.h"
-#include "doubles/faulty_file_system.h"
 #include "failure/report_failure.h"
 #include "files/text_channel.h"
 #include "platform/clock.h"
@@ -222,6 +220,7 @@ class LogCutBackTest : public ReportFailureTest, public ::testing::WithParamInte
   }
 };
 
+// (The same through the seam, on every host: report_failure_log_test.cc.)
 // A file-size limit that lets in only part of the entry (`ulimit -f 1`, 1024
 // bytes, beside a log of 1000): the write that crosses it takes what fits
 // and then fails; the log is cut back and the failure is a full disk.
@@ -235,26 +234,6 @@ TEST_P(LogCutBackTest, AFileSizeLimitLeavesTheLogAsItWas) {
   });
   EXPECT_EQ(number, error::disk_full);
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().kept);
-}
-
-// The same through the seam: a write that takes part of the entry and
-// stops (a full disk), and one that fails outright with the host's error.
-TEST_P(LogCutBackTest, AnInjectedWriteFaultLeavesTheLogAsItWas) {
-  scratch_.write("OSPLOTM.ERR", GetParam().old_log);
-  for (const int host_error : {0, EIO, ENOSPC}) {
-    platform::FaultyFileSystem faulty(platform::file_system());
-    test::InstalledFileSystem installed(faulty);
-    if (host_error == 0) {
-      faulty.shorten_write(30);
-    } else {
-      faulty.fail(platform::FileSystemCall::write, host_error);
-    }
-    const int number = test::error_of(report_missing_source);
-    EXPECT_TRUE(faulty.fault_met());
-    EXPECT_NE(number, 0) << "host error " << host_error;
-    EXPECT_FALSE(channel_is_open(1)) << "host error " << host_error;
-    EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().kept) << "host error " << host_error;
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
