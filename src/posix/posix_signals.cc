@@ -16,8 +16,8 @@ namespace osplotm::platform {
 
 namespace {
 
-// The signals whose default action ends the process and that nothing but
-// another program, a timer or a limit sends: each ends the run as SIGINT
+// The signals that ask the process to end (the terminal's Ctrl-C and hang-up,
+// another program, a timer, a CPU-time limit): each ends the run as SIGINT
 // does, the files closed on whole lines. Besides them, the real-time ones
 // from SIGRTMIN to SIGRTMAX (their numbers are known only at run time).
 constexpr auto end_signals = std::to_array<int>({
