@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
 #include "platform/plain_output.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::size_t longest_base = 8;
 constexpr std::size_t longest_extension = 3;
-constexpr std::string_view output_limit_name = "OSPLOT100.BBS";
 
 std::string& lines_told() {
   static std::string lines;
@@ -80,9 +80,9 @@ std::string subject() {
   return d.origin.empty() ? d.name : d.origin;
 }
 
-// The name without its directories.
+// The name without its directories, as the host may spell them too.
 std::string bare_name(std::string_view path) {
-  return std::string(path.substr(path.find_last_of("\\/") + 1));
+  return last_part(path, "\\/");
 }
 
 // Why the host said no, as far as it is known; "" when the headline says
@@ -161,7 +161,7 @@ std::string hint(int number) {
       if (names_configuration()) return configuration_hint();
       return "the file was cut short or is still being written";
     case error::bad_file_name:
-      if (d.name.ends_with(output_limit_name) && name_fault(state.output_dir).empty()) {
+      if (d.name.ends_with(output_file_name(100)) && name_fault(state.output_dir).empty()) {
         return "at most 99 screens are written (OSPLOT100.BBS is no DOS name): the source "
                "has more @CLS@ lines";
       }

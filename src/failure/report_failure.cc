@@ -16,7 +16,6 @@
 namespace osplotm {
 namespace {
 
-constexpr std::string_view error_log = "OSPLOTM.ERR";
 constexpr int log_channel = 1;
 
 // Over "Processing Graph: " and the first four cells of file_field; the line
@@ -35,8 +34,7 @@ Text log_message(FailureKind kind) {
   if (kind == FailureKind::config_missing) {
     return concat(concat("Could not find config file (", configuration_file), ").");
   }
-  return concat(concat("Could not find source file (",
-                       upper_case(name_after_last_backslash(state.source_path))),
+  return concat(concat("Could not find source file (", upper_case(last_part(state.source_path))),
                 ").");
 }
 
@@ -54,7 +52,7 @@ void show_notice() {
 void append_log_entry(std::string_view message) {
   const Text log_separator =
       repeat_char(log_separator_length, char_from_code(double_horizontal_line));
-  open_append(error_log, log_channel);
+  open_append(error_log_file, log_channel);
   if (length(log_channel) == 0) write_line(log_channel, log_separator);
   write_line(log_channel, message);
   // The time first, the date right after it.
@@ -66,6 +64,11 @@ void append_log_entry(std::string_view message) {
 }
 
 }  // namespace
+
+// The log is opened on the channel and in the mode append_log_entry opens it.
+void check_report() {
+  check_open(error_log_file, log_channel, ChannelMode::append);
+}
 
 void report_failure(FailureKind kind) {
   keep_for_standard_error(notice_line(kind));

@@ -34,6 +34,7 @@ struct TextChannel {
   std::uint16_t buffer_fill = 0;
   std::uint16_t read_pos = 0;  // input only: the next unread byte of the block
   bool data_ended = false;     // input only; never cleared while open
+  bool dry = false;            // holds no file: writes and closes nothing (open_dry)
 };
 
 // The open channel of this number; nullptr when it is free or outside 1 to 255.

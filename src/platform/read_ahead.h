@@ -37,6 +37,9 @@ class ReadAheadFileSystem final : public FileSystem {
   // A handle for reading gets its block first: with no memory for it,
   // std::bad_alloc, and nothing is opened.
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError can_open(const std::string& path, OpenMode mode) override {
+    return host_.can_open(path, mode);
+  }
   HostError file_status(int handle, EntryStatus& status) override {
     return host_.file_status(handle, status);
   }

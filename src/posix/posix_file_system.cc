@@ -27,6 +27,7 @@ class PosixFileSystem final : public FileSystem {
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError can_open(const std::string& path, OpenMode mode) override;
   HostError file_status(int handle, EntryStatus& status) override;
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
@@ -169,6 +170,64 @@ HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& han
   if (const HostError failure = share_and_prepare(descriptor, mode)) return failure;
   handle = descriptor;
   return 0;
+}
+
+namespace {
+
+int access_wanted(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::read:
+      return R_OK;
+    case OpenMode::read_write:
+    case OpenMode::create_read_write:
+      return R_OK | W_OK;
+    default:
+      return W_OK;
+  }
+}
+
+// Whether this process may, by its effective ids and groups and the access
+// lists: the kernel's own answer.
+HostError access_error(const std::string& path, int wanted) {
+  return ::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// Whether another open file holds the ordinary file as `wanted` would
+// conflict with (another run's channel); looked at through a descriptor for
+// reading alone, which holds nothing. A file this process cannot read is
+// left to the open.
+HostError held_against(const std::string& path, OpenMode mode) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return 0;
+  const HostError conflict =
+      held_elsewhere(descriptor, mode == OpenMode::read ? Sharing::shared : Sharing::exclusive);
+  ::close(descriptor);
+  return conflict;
+}
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+HostError PosixFileSystem::can_open(const std::string& path, OpenMode mode) {
+  struct stat info;
+  if (mode == OpenMode::create_write || mode == OpenMode::create_read_write) {
+    // O_EXCL: a name that is taken, if only by a link to nothing, is no
+    // new file.
+    if (::lstat(path.c_str(), &info) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return access_error(directory_of(path), W_OK | X_OK);
+  }
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode) && mode != OpenMode::read) return EISDIR;
+  if (const HostError refused = access_error(path, access_wanted(mode))) return refused;
+  // Only an ordinary file is opened to be asked: opening a FIFO or a
+  // device may do something.
+  return S_ISREG(info.st_mode) ? held_against(path, mode) : 0;
 }
 
 HostError PosixFileSystem::file_status(int handle, EntryStatus& status) {

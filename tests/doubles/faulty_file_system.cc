@@ -48,6 +48,11 @@ HostError FaultyFileSystem::open(const std::string& path, OpenMode mode, int& ha
   return inner().open(path, mode, handle);
 }
 
+HostError FaultyFileSystem::can_open(const std::string& path, OpenMode mode) {
+  if (const auto fault = due(FileSystemCall::can_open)) return fault->host_error;
+  return inner().can_open(path, mode);
+}
+
 HostError FaultyFileSystem::file_status(int handle, EntryStatus& status) {
   if (const auto fault = due(FileSystemCall::file_status)) return fault->host_error;
   return inner().file_status(handle, status);

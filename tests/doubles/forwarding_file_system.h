@@ -35,6 +35,9 @@ class ForwardingFileSystem : public FileSystem {
   HostError open(const std::string& path, OpenMode mode, int& handle) override {
     return inner_.open(path, mode, handle);
   }
+  HostError can_open(const std::string& path, OpenMode mode) override {
+    return inner_.can_open(path, mode);
+  }
   HostError file_status(int handle, EntryStatus& status) override {
     return inner_.file_status(handle, status);
   }
