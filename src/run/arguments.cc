@@ -32,9 +32,9 @@ constexpr std::string_view usage =
     "      --check    take the run's steps short of writing: read OSPLOTM.CFG\n"
     "                 and the source, ask the host whether each file would\n"
     "                 open for this user, print the files a run would write,\n"
-    "                 its warnings and its error, then the outcome; status 0\n"
-    "                 a run would succeed, 1 it would succeed with warnings,\n"
-    "                 2 it would fail (the outcome line says with which status)\n"
+    "                 its warnings and its error, then the outcome; status 0:\n"
+    "                 a run would succeed, 1: with warnings, 2: it would fail\n"
+    "                 (the outcome line says with which status)\n"
     "  -h, --help     show this help and end\n"
     "      --version  show the version and end\n";
 

@@ -136,7 +136,9 @@ TEST_P(HeldWhileTheRunGoes, TheRunEndsAsTheShareModesSay) {
   }
   for (const char* name : {"OUT\\OSPLOT1.BBS", "OUT\\OSPLOT2.BBS", "OSPLOTM.ERR"}) {
     // The file held may be closed to this process too.
-    if (std::string_view(name) != row.held) EXPECT_EQ(dir.read(name), old_text) << name;
+    if (std::string_view(name) != row.held) {
+      EXPECT_EQ(dir.read(name), old_text) << name;
+    }
   }
   const DWORD status =
       run(L"\"" + windows_path(OSPLOTM_BINARY) + L"\"", dir.path(), dir / "STDOUT.TXT");
