@@ -149,6 +149,11 @@ std::vector<BoardSetup> setups() {
        {{"GRAPHS.BBS", source}, {"DISPLAY/", ""}},
        [](const fs::path& root) { own(root, 0); },
        255},
+      // The notice removes the empty configuration: the directory says no.
+      {"EmptyConfigurationInADirectoryOfAnotherUser",
+       {{"OSPLOTM.CFG", ""}, {"GRAPHS.BBS", source}},
+       [](const fs::path& root) { own(root, 0); },
+       255},
       {"LogOwnedByRootAndTheSourceMissing",
        {{"OSPLOTM.CFG", "NONE.BBS\r\nDISPLAY\r\n"},
         {"OSPLOTM.ERR", log_separator + "older\r\n" + log_separator},

@@ -39,7 +39,8 @@ constexpr std::array<const char*, platform::file_system_calls> call_names = {"cu
                                                                              "write",
                                                                              "seek",
                                                                              "close",
-                                                                             "remove"};
+                                                                             "remove",
+                                                                             "can_remove"};
 
 // Lines of 510 characters: with their CR LF each fills the 512-byte buffer
 // exactly, so every write to the host carries whole lines.

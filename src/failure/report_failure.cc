@@ -65,8 +65,13 @@ void append_log_entry(std::string_view message) {
 
 }  // namespace
 
+// The empty configuration is removed as report_failure removes it; one the
+// probe would create is this user's in a directory it may write, and goes.
 // The log is opened on the channel and in the mode append_log_entry opens it.
-void check_report() {
+void check_report(FailureKind kind, bool configuration_there) {
+  if (kind == FailureKind::config_missing && configuration_there) {
+    check_remove(configuration_file);
+  }
   check_open(error_log_file, log_channel, ChannelMode::append);
 }
 

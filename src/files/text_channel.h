@@ -18,9 +18,10 @@ void open_input(std::string_view path, int channel, const Where& where = Where::
 void open_output(std::string_view path, int channel, const Where& where = Where::current());
 void open_append(std::string_view path, int channel, const Where& where = Where::current());
 
-// What an open would find: the size of the file (0 for one it would create)
-// and the host directory it is in.
+// What an open would find: whether the file is there, its size (0 for one
+// it would create) and the host directory it is in.
 struct OpenAnswer {
+  bool exists = false;
   std::int64_t size = 0;
   std::string host_directory;
 };

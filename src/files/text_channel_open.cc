@@ -288,7 +288,8 @@ OpenAnswer check_channel(std::string_view name, int number, ChannelMode mode, bo
                          const Where& where) {
   begin_operation(action_of(mode), name);
   CheckedOpen checked = checked_open(name, number, mode, where);
-  OpenAnswer answer{checked.file.entry ? checked.file.entry->status.size : 0,
+  OpenAnswer answer{checked.file.entry.has_value(),
+                    checked.file.entry ? checked.file.entry->status.size : 0,
                     checked.file.directory};
   if (hold) {
     auto channel = new_channel(number, mode, std::move(checked.full_path), where);

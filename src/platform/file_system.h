@@ -106,6 +106,10 @@ class FileSystem {
   // Removes a file; fails for a directory, a missing file, or one the host
   // will not let go (held open, on Windows).
   virtual HostError remove(const std::string& path) = 0;
+  // What remove(path) would answer now for this process, with nothing
+  // removed: the file there, the directory letting this user take an entry
+  // out, and on Windows no program holding the file against it.
+  virtual HostError can_remove(const std::string& path) = 0;
 };
 
 // The program-wide file system: the host's unless a test installed another.

@@ -58,6 +58,7 @@ class ReadAheadFileSystem final : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override { return host_.remove(path); }
+  HostError can_remove(const std::string& path) override { return host_.can_remove(path); }
 
  private:
   // Bytes read from the host but not yet handed out: bytes[begin, end).

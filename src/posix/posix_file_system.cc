@@ -36,6 +36,7 @@ class PosixFileSystem final : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
+  HostError can_remove(const std::string& path) override;
 };
 
 EntryStatus entry_status(const struct stat& info) {
@@ -304,6 +305,25 @@ HostError PosixFileSystem::close(int handle) {
 
 HostError PosixFileSystem::remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+// unlink's own rules: the entry there and no directory, the directory
+// writable and searchable for this process, and in a sticky directory the
+// file or the directory its own.
+HostError PosixFileSystem::can_remove(const std::string& path) {
+  struct stat file;
+  if (::lstat(path.c_str(), &file) != 0) return errno;
+  if (S_ISDIR(file.st_mode)) return EISDIR;
+  const std::string directory = directory_of(path);
+  if (const HostError refused = access_error(directory, W_OK | X_OK)) return refused;
+  struct stat folder;
+  if (::stat(directory.c_str(), &folder) != 0) return errno;
+  const uid_t user = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user &&
+      folder.st_uid != user) {
+    return EPERM;
+  }
+  return 0;
 }
 
 std::unique_ptr<FileSystem> new_host_file_system() {

@@ -71,6 +71,21 @@ TEST_F(PosixFiles, CanOpenAnswersAsTheOpenWouldAndChangesNothing) {
   }
 }
 
+TEST_F(PosixFiles, CanRemoveAnswersAsRemoveWouldAndRemovesNothing) {
+  dir.write("DATA", "bytes\r\n");
+  fs::create_directory(dir / "SUB");
+  fs::create_symlink("NOWHERE", dir / "DANGLING");
+  EXPECT_EQ(host.can_remove(path("DATA")), 0);
+  EXPECT_EQ(host.can_remove(path("DANGLING")), 0);
+  EXPECT_EQ(host.can_remove(path("MISSING")), ENOENT);
+  EXPECT_EQ(host.can_remove(path("SUB")), EISDIR);
+  EXPECT_EQ(host.can_remove(path("NOWHERE/DATA")), ENOENT);
+  EXPECT_EQ(dir.read("DATA"), "bytes\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "DANGLING"));
+  EXPECT_EQ(host.remove(path("DATA")), 0);
+  EXPECT_EQ(host.remove(path("MISSING")), ENOENT);
+}
+
 TEST_F(PosixFiles, CanOpenSeesAnotherOpenFileHoldingTheFile) {
   dir.write("DATA", "bytes\r\n");
   int writer = -1;

@@ -29,9 +29,9 @@ struct Ending {
 // A failure notice ends the run before anything is split: its line, then
 // the entry the notice appends to OSPLOTM.ERR, whose open is checked as
 // the run's (a log that cannot be appended ends the run with its error).
-Ending notice(CheckResult& result, FailureKind kind) {
+Ending notice(CheckResult& result, FailureKind kind, bool configuration_there = true) {
   result.text += notice_line(kind) + "\n";
-  check_report();
+  check_report(kind, configuration_there);
   return {1, "the failure notice, logged in OSPLOTM.ERR"};
 }
 
@@ -54,9 +54,9 @@ void add_files(CheckResult& result, const SplitRecord& plan) {
 // pairs, the search for the source, then the split with every open checked.
 Ending check_into(CheckResult& result, SplitRecord& plan) {
   set_origin(configuration_file);
-  if (check_open(configuration_file, configuration_channel, ChannelMode::append).size == 0) {
-    return notice(result, FailureKind::config_missing);
-  }
+  const OpenAnswer probe =
+      check_open(configuration_file, configuration_channel, ChannelMode::append);
+  if (probe.size == 0) return notice(result, FailureKind::config_missing, probe.exists);
   read_configuration_pairs();
   close_all();
 

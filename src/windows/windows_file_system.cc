@@ -43,6 +43,7 @@ class WindowsFileSystem final : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
+  HostError can_remove(const std::string& path) override;
 };
 
 // The program's handles are indexes into this table, for the whole process.
@@ -367,6 +368,18 @@ HostError WindowsFileSystem::close(int handle) {
 HostError WindowsFileSystem::remove(const std::string& path) {
   if (refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
   return ::DeleteFileW(wide_name(path).c_str()) ? 0 : last_error();
+}
+
+// Opened for deleting alone, sharing everything, and closed again: Windows'
+// own answer, the share modes of the programs that hold the file included.
+HostError WindowsFileSystem::can_remove(const std::string& path) {
+  if (refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
+  const HANDLE opened = ::CreateFileW(wide_name(path).c_str(), DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return last_error();
+  ::CloseHandle(opened);
+  return 0;
 }
 
 std::unique_ptr<FileSystem> new_host_file_system() {

@@ -109,9 +109,10 @@ TEST_F(WindowsFiles, MissingFilesAndDirectoriesNameNothing) {
   EXPECT_EQ(error_number(HostOperation::search, failure), error::path_not_found);
 }
 
-// can_open asks Windows with the open's own access and sharing and changes
-// nothing: another program's share mode, the read-only attribute, a name
-// that is taken and a missing directory are told as the open tells them.
+// can_open and can_remove ask Windows with the call's own access and sharing
+// and change nothing: another program's share mode, the read-only
+// attribute, a name that is taken and a missing directory are told as the
+// open and the removal tell them.
 TEST_F(WindowsFiles, CanOpenAnswersAsTheOpenWouldAndChangesNothing) {
   dir.write("DATA", "bytes\r\n");
   EXPECT_EQ(files.can_open(path("DATA"), OpenMode::truncate_write), 0);
@@ -130,10 +131,14 @@ TEST_F(WindowsFiles, CanOpenAnswersAsTheOpenWouldAndChangesNothing) {
   EXPECT_EQ(files.can_open(path("DATA"), OpenMode::truncate_write), ERROR_SHARING_VIOLATION);
   int handle = -1;
   EXPECT_EQ(files.open(path("DATA"), OpenMode::truncate_write, handle), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(files.can_remove(path("DATA")), ERROR_SHARING_VIOLATION);
   ::CloseHandle(viewer);
+  EXPECT_EQ(files.can_remove(path("DATA")), 0);
+  EXPECT_EQ(files.can_remove(path("NEW")), ERROR_FILE_NOT_FOUND);
 
   ASSERT_TRUE(::SetFileAttributesW((dir / "DATA").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(files.can_open(path("DATA"), OpenMode::write), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(files.can_remove(path("DATA")), ERROR_ACCESS_DENIED);
   EXPECT_EQ(files.can_open(path("DATA"), OpenMode::read), 0);
   ASSERT_TRUE(::SetFileAttributesW((dir / "DATA").wstring().c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(dir.read("DATA"), "bytes\r\n");

@@ -109,4 +109,9 @@ HostError FaultyFileSystem::remove(const std::string& path) {
   return inner().remove(path);
 }
 
+HostError FaultyFileSystem::can_remove(const std::string& path) {
+  if (const auto fault = due(FileSystemCall::can_remove)) return fault->host_error;
+  return inner().can_remove(path);
+}
+
 }  // namespace osplotm::platform

@@ -26,9 +26,10 @@ enum class FileSystemCall {
   seek,
   close,
   remove,
+  can_remove,
 };
 // How many kinds of call there are.
-inline constexpr std::size_t file_system_calls = 11;
+inline constexpr std::size_t file_system_calls = 12;
 
 class FaultyFileSystem : public ForwardingFileSystem {
  public:
@@ -62,6 +63,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
+  HostError can_remove(const std::string& path) override;
 
  private:
   struct Fault {

@@ -56,6 +56,7 @@ class ForwardingFileSystem : public FileSystem {
   }
   HostError close(int handle) override { return inner_.close(handle); }
   HostError remove(const std::string& path) override { return inner_.remove(path); }
+  HostError can_remove(const std::string& path) override { return inner_.can_remove(path); }
 
  protected:
   FileSystem& inner() { return inner_; }

@@ -172,6 +172,12 @@ class MemoryFileSystem : public platform::FileSystem {
     return 0;
   }
 
+  platform::HostError can_remove(const std::string& path) override {
+    const auto found = entries_.find(path);
+    if (found == entries_.end()) return ENOENT;
+    return found->second.directory ? EISDIR : 0;
+  }
+
   int open_handles() const { return static_cast<int>(open_.size()); }
 
  private:
