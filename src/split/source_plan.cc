@@ -42,22 +42,20 @@ bool code_at(std::string_view rest, std::string_view code) {
   return rest.substr(0, code.size()) == code;
 }
 
+// The codes are found from one "@" to the next, and the LF by itself: each
+// a search the library makes fast (a byte at a time costs more).
 LineMarks marks_of(std::string_view line) {
   constexpr std::string_view small_clear_screen_code = "@cls@";
   constexpr std::string_view small_pause_code = "@pause@";
   LineMarks marks;
-  for (std::size_t at = line.find_first_of("@\n"); at != std::string_view::npos;
-       at = line.find_first_of("@\n", at + 1)) {
-    if (line[at] == '\n') {
-      marks.lf = true;
-      continue;
-    }
+  for (auto at = line.find('@'); at != std::string_view::npos; at = line.find('@', at + 1)) {
     const std::string_view rest = line.substr(at);
     marks.clear_screen = marks.clear_screen || code_at(rest, clear_screen_code);
     marks.pause = marks.pause || code_at(rest, pause_code);
     marks.small_letters = marks.small_letters || code_at(rest, small_clear_screen_code) ||
                           code_at(rest, small_pause_code);
   }
+  marks.lf = line.find('\n') != std::string_view::npos;
   return marks;
 }
 
