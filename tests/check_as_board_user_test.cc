@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/check_outcome.h"
 #include "cases/display_file_model.h"
 #include "cases/failing_runs.h"
 #include "support/file_tree.h"
@@ -227,9 +228,7 @@ TEST_P(CheckAsTheBoardsUser, TellsTheRunsClassAndChangesNothing) {
   // The same lines: the run's diagnostic and warnings, word for word.
   EXPECT_EQ(told_lines(check.output), told_lines(run.errors)) << check.output;
   if (run.status != 0) {
-    EXPECT_NE(check.output.find("outcome: a run would fail with status " +
-                                std::to_string(run.status) + " ("),
-              std::string::npos)
+    EXPECT_NE(check.output.find(check_failure_outcome(run.status)), std::string::npos)
         << check.output;
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/check_outcome.h"
 #include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
 #include "cases/failing_runs.h"
@@ -524,9 +525,7 @@ TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
   std::vector<std::string> planned = lines_of(check.output);
   EXPECT_EQ(check.status, run.status != 0 ? 2 : told.empty() ? 0 : 1) << check.output;
   if (run.status != 0) {
-    EXPECT_NE(check.output.find("outcome: a run would fail with status " +
-                                std::to_string(run.status) + " ("),
-              std::string::npos)
+    EXPECT_NE(check.output.find(check_failure_outcome(run.status)), std::string::npos)
         << check.output;
   }
   // The warnings and the diagnostic, the same lines.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/check_outcome.h"
 #include "platform/host.h"
 #include "support/scratch_dir.h"
 
@@ -130,8 +131,7 @@ TEST_P(HeldWhileTheRunGoes, TheRunEndsAsTheShareModesSay) {
   const std::string plan = dir.read("CHECK.TXT");
   EXPECT_EQ(checked, row.status == 0 ? 0u : 2u) << plan;
   if (row.status != 0) {
-    EXPECT_NE(plan.find("outcome: a run would fail with status " + std::to_string(row.status)),
-              std::string::npos)
+    EXPECT_NE(plan.find(check_failure_outcome(static_cast<int>(row.status))), std::string::npos)
         << plan;
   }
   for (const char* name : {"OUT\\OSPLOT1.BBS", "OUT\\OSPLOT2.BBS", "OSPLOTM.ERR"}) {
