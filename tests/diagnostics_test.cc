@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/check_outcome.h"
 #include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
 #include "cases/failing_runs.h"
@@ -579,7 +580,9 @@ const Check checks[] = {
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
      0,
      {"source: GRAPHS.BBS = C:\\", "output directory: OUT\\ = C:\\",
-      "OSPLOT1.BBS: 3 lines, 27 bytes", "OSPLOT2.BBS: 2 lines, 23 bytes"}},
+      "OSPLOT1.BBS: 3 lines, 27 bytes", "OSPLOT2.BBS: 2 lines, 23 bytes",
+      "outcome: a run would succeed (status 0); whether the disk takes the 50 bytes shows only "
+      "when they are written"}},
     {"SourceWithWarnings",
      {{"OSPLOTM.CFG", configuration},
       {"GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n@CLS@b\r\n@CLS@c\r\n@PAUSE@\r\n"},
@@ -589,20 +592,30 @@ const Check checks[] = {
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
       "OSPLOT2.BBS: 3 lines", "OSPLOT3.BBS: 0 lines",
       "osplotm: warning: GRAPHS.BBS has 3 @CLS@ lines",
-      "osplotm: warning: OSPLOT9.BBS in the output directory is left"}},
-    {"NoConfiguration", {{"GRAPHS.BBS", two_screens}}, 1, {"osplotm: no configuration: "}},
-    {"EmptyConfiguration", {{"OSPLOTM.CFG", ""}}, 1, {"osplotm: no configuration: "}},
+      "osplotm: warning: OSPLOT9.BBS in the output directory is left",
+      "outcome: a run would succeed with 2 warnings (status 0)"}},
+    {"NoConfiguration",
+     {{"GRAPHS.BBS", two_screens}},
+     2,
+     {"osplotm: no configuration: C:\\",
+      "outcome: a run would fail with status 1 (the failure notice, logged in OSPLOTM.ERR)"}},
+    {"EmptyConfiguration",
+     {{"OSPLOTM.CFG", ""}},
+     2,
+     {"osplotm: no configuration: C:\\", "outcome: a run would fail with status 1"}},
     {"OutputDirectoryMissing",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
-     1,
-     {"source: GRAPHS.BBS", "osplotm: Path not found writing the output file OSPLOT1.BBS"}},
+     2,
+     {"source: GRAPHS.BBS", "osplotm: Path not found writing the output file OSPLOT1.BBS",
+      "outcome: a run would fail with status 255 (Path not found)"}},
     {"AScreenWithoutItsPause",
      {{"OSPLOTM.CFG", configuration},
       {"GRAPHS.BBS", "@CLS@A\r\n@PAUSE@\r\n@CLS@B\r\n@CLS@C\r\n"},
       {"OUT/", ""}},
-     1,
+     2,
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
-      "OSPLOT2.BBS: 2 lines", "osplotm: File already open writing the output file OSPLOT3.BBS"}},
+      "OSPLOT2.BBS: 2 lines", "osplotm: File already open writing the output file OSPLOT3.BBS",
+      "outcome: a run would fail with status 255 (File already open)"}},
     // The run would stop at the read-only fifth file, long before the
     // hundredth screen.
     {"AReadOnlyOutputFileBeforeTheHundredthScreen",
@@ -610,10 +623,11 @@ const Check checks[] = {
       {"GRAPHS.BBS", hundred_screens()},
       {"OUT/", ""},
       {"OUT/OSPLOT5.BBS", "older\r\n"}},
-     1,
+     2,
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 1 line, ",
       "OSPLOT2.BBS: 1 line, ", "OSPLOT3.BBS: 1 line, ", "OSPLOT4.BBS: 1 line, ",
-      "osplotm: Path/File access error writing the output file OSPLOT5.BBS"},
+      "osplotm: Path/File access error writing the output file OSPLOT5.BBS",
+      "outcome: a run would fail with status 255 (Path/File access error)"},
      "OUT/OSPLOT5.BBS"},
 };
 
@@ -673,9 +687,20 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// A diagnostic up to the file it names (the run directories differ).
-std::string headline(const std::string& line) {
-  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+// A line with the run directory, as the host and as DOS spell it, named
+// "<dir>": the check and the run run in directories of their own.
+std::string in_any_directory(std::string line, const std::filesystem::path& directory) {
+  std::string dos = "C:" + directory.string();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  std::transform(dos.begin(), dos.end(), dos.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  for (const std::string& spelled : {directory.string(), dos}) {
+    for (auto at = line.find(spelled); at != std::string::npos; at = line.find(spelled, at)) {
+      line.replace(at, spelled.size(), "<dir>");
+    }
+  }
+  return line;
 }
 
 class CheckBesideTheRun : public ::testing::TestWithParam<TableSetup> {
@@ -696,19 +721,20 @@ TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
 
   const std::vector<std::string> told = lines_of(run.errors);
   std::vector<std::string> planned = lines_of(check.output);
-  EXPECT_EQ(check.status, run.status == 0 && told.empty() ? 0 : 1) << check.output;
-  // The warnings, the same lines; the diagnostic, the same up to its file.
+  EXPECT_EQ(check.status, run.status != 0 ? 2 : told.empty() ? 0 : 1) << check.output;
+  if (run.status != 0) {
+    EXPECT_NE(check.output.find(check_failure_outcome(run.status)), std::string::npos)
+        << check.output;
+  }
+  // The warnings and the diagnostic, the same lines.
   std::vector<std::string> check_told;
   for (const std::string& line : planned) {
     if (line.starts_with("osplotm: ")) check_told.push_back(line);
   }
   ASSERT_EQ(check_told.size(), told.size()) << check.output << "\n--\n" << run.errors;
   for (std::size_t line = 0; line < told.size(); ++line) {
-    if (told[line].starts_with("osplotm: warning: ")) {
-      EXPECT_EQ(check_told[line], told[line]);
-    } else {
-      EXPECT_EQ(headline(check_told[line]), headline(told[line]));
-    }
+    EXPECT_EQ(in_any_directory(check_told[line], checked_.path()),
+              in_any_directory(told[line], run_.path()));
   }
   // Each file the run wrote, as planned.
   const FileTree before = setup.setup;

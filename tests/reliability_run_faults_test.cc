@@ -1,7 +1,10 @@
 // The whole run under host faults: every call of every kind that a run makes
 // (opens, reads, writes, closes, lookups, listings, the working directory,
 // removal) is made to fail in turn, once, in a child running the program.
-// Whatever fails, the run ends with the numbered report and status 255;
+// Whatever fails while the run reads or writes, it ends with the numbered
+// report and status 255; a failure once every screen is written (the look
+// for an earlier run's files) ends it as without the fault, status 0, with a
+// warning that the look failed;
 // the source display file and the configuration are unchanged; the log is
 // only ever added to; every byte the host took stays in its file; every
 // output file holds the start of its screen, in whole lines but for the
@@ -26,16 +29,18 @@ namespace {
 using platform::FileSystemCall;
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 10> call_names = {"current_directory",
-                                                    "list_directory",
-                                                    "status",
-                                                    "open",
-                                                    "file_status",
-                                                    "read",
-                                                    "write",
-                                                    "seek",
-                                                    "close",
-                                                    "remove"};
+constexpr std::array<const char*, platform::file_system_calls> call_names = {"current_directory",
+                                                                             "list_directory",
+                                                                             "status",
+                                                                             "open",
+                                                                             "can_open",
+                                                                             "file_status",
+                                                                             "read",
+                                                                             "write",
+                                                                             "seek",
+                                                                             "close",
+                                                                             "remove",
+                                                                             "can_remove"};
 
 // Lines of 510 characters: with their CR LF each fills the 512-byte buffer
 // exactly, so every write to the host carries whole lines.
@@ -114,7 +119,7 @@ struct Fault {
 };
 
 // What one fault may leave, checked against what a run without it leaves.
-void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
+void check_run_with_fault(const Scenario& scenario, const Fault& fault, const FileTree& clean) {
   SCOPED_TRACE(fault.what());
   ScratchDir directory;
   write_tree(directory.path(), scenario.setup);
@@ -126,6 +131,14 @@ void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
     }
   });
   ASSERT_TRUE(run.fault_met);
+  if (run.status == 0 && scenario.clean_status == 0) {
+    // Met after the last screen: the run's files are the clean run's.
+    EXPECT_TRUE(fault.call == FileSystemCall::list_directory ||
+                fault.call == FileSystemCall::status ||
+                fault.call == FileSystemCall::current_directory);
+    EXPECT_EQ(read_tree(directory.path()), clean);
+    return;
+  }
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(ends_with_report(run.output, fault.message))
       << run.output.substr(run.output.size() > 120 ? run.output.size() - 120 : 0);
@@ -209,7 +222,8 @@ TEST_P(RunFaults, EveryFailingCallEndsTheRunWithItsReportAndLosesNothing) {
   }
   ASSERT_GT(faults.size(), 20u);
 
-  for (const Fault& fault : faults) check_run_with_fault(scenario, fault);
+  const FileTree clean_tree = read_tree(clean.path());
+  for (const Fault& fault : faults) check_run_with_fault(scenario, fault, clean_tree);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunFaults, ::testing::ValuesIn(scenarios),

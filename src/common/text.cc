@@ -53,9 +53,9 @@ Text middle_part(std::string_view text, int start, int n, const Where& where) {
   return Text(text.substr(from, static_cast<std::size_t>(n)));
 }
 
-Text name_after_last_backslash(std::string_view path) {
-  const auto backslash = path.find_last_of('\\');
-  return Text(backslash == std::string_view::npos ? path : path.substr(backslash + 1));
+Text last_part(std::string_view path, std::string_view separators) {
+  const auto separator = path.find_last_of(separators);
+  return Text(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
 }  // namespace osplotm

@@ -47,10 +47,12 @@ TEST(Text, PartsFollowTheirBounds) {
 }
 
 TEST(Text, NameAfterLastBackslashIsTheLastPartOfADosPath) {
-  EXPECT_EQ(name_after_last_backslash("C:\\STATS\\OSPLOT1.BBS"), "OSPLOT1.BBS");
-  EXPECT_EQ(name_after_last_backslash("GRAPHS.BBS"), "GRAPHS.BBS");
-  EXPECT_EQ(name_after_last_backslash("OUT\\"), "");
-  EXPECT_EQ(name_after_last_backslash("a/b.bbs"), "a/b.bbs");
+  EXPECT_EQ(last_part("C:\\STATS\\OSPLOT1.BBS"), "OSPLOT1.BBS");
+  EXPECT_EQ(last_part("GRAPHS.BBS"), "GRAPHS.BBS");
+  EXPECT_EQ(last_part("OUT\\"), "");
+  EXPECT_EQ(last_part("a/b.bbs"), "a/b.bbs");
+  EXPECT_EQ(last_part("a/b.bbs", "\\/"), "b.bbs");
+  EXPECT_EQ(last_part("C:\\OUT/", "\\/"), "");
 }
 
 TEST(Text, ErrorsAreIllegalFunctionCall) {

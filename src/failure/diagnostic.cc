@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/host_errors.h"
 #include "platform/plain_output.h"
+#include "state/product.h"
 #include "state/program_state.h"
 
 namespace osplotm {
@@ -17,10 +18,6 @@ namespace {
 
 constexpr std::size_t longest_base = 8;
 constexpr std::size_t longest_extension = 3;
-constexpr std::string_view output_limit_name = "OSPLOT100.BBS";
-// The shortest name an output file has: the directory line with it after
-// it is the one text a run joins that can outgrow the longest string.
-constexpr std::string_view first_output_name = "OSPLOT1.BBS";
 
 std::string& lines_told() {
   static std::string lines;
@@ -86,9 +83,9 @@ std::string subject() {
   return d.origin.empty() ? d.name : d.origin;
 }
 
-// The name without its directories.
+// The name without its directories, as the host may spell them too.
 std::string bare_name(std::string_view path) {
-  return std::string(path.substr(path.find_last_of("\\/") + 1));
+  return last_part(path, "\\/");
 }
 
 // Whether a name starts with two separators, as a network path
@@ -269,7 +266,7 @@ std::string fault_or(std::string_view otherwise) {
 // before it was opened.
 bool output_directory_too_long(int number) {
   return number == error::illegal_function_call && detail().action != "reading" &&
-         state.output_dir.size() + first_output_name.size() > max_text_length;
+         state.output_dir.size() + output_file_name(1).size() > max_text_length;
 }
 
 std::string output_directory_line() {
@@ -277,8 +274,8 @@ std::string output_directory_line() {
   if (directory.ends_with('\\')) directory.remove_suffix(1);
   constexpr std::size_t shown = 20;
   return std::string("osplotm: ") + error_text(error::illegal_function_call) + " naming " +
-         output_origin(first_output_name) + ": " + std::string(directory.substr(0, shown)) +
-         "...\\" + std::string(first_output_name) + ": the output directory is " +
+         output_origin(output_file_name(1)) + ": " + std::string(directory.substr(0, shown)) +
+         "...\\" + output_file_name(1) + ": the output directory is " +
          grouped(static_cast<std::int64_t>(directory.size())) +
          " characters long, and a file name after it passes 32,767, name it by a path of at "
          "most 129 characters";
@@ -307,7 +304,7 @@ std::string hint(int number) {
       if (names_configuration()) return configuration_hint();
       return "the file was cut short or is still being written";
     case error::bad_file_name:
-      if (d.name.ends_with(output_limit_name) && name_fault(state.output_dir).empty()) {
+      if (d.name.ends_with(output_file_name(100)) && name_fault(state.output_dir).empty()) {
         return "at most 99 screens are written (OSPLOT100.BBS is no DOS name): the source "
                "has more @CLS@ lines";
       }

@@ -59,7 +59,8 @@ bool host_file_is_open(const platform::FileIdentity& identity, ChannelsCompared 
 
 void write_out(TextChannel& channel, std::string_view more, const Where& where) {
   const std::size_t waiting = channel.buffer_fill;
-  if (waiting == 0 && more.empty()) return;
+  if (channel.dry) channel.buffer_fill = 0;
+  if (channel.dry || (waiting == 0 && more.empty())) return;
   auto& files = platform::file_system();
   std::size_t taken = 0;
   const platform::HostError failure =
@@ -92,6 +93,7 @@ void write_out(TextChannel& channel, std::string_view more, const Where& where) 
 
 int close_channel(TextChannel& channel) {
   const auto closed = free_channel(channel);
+  if (closed->dry) return 0;
   int number = 0;
   platform::HostError first_failure = 0;
   if (writes(*closed) && closed->buffer_fill > 0) {

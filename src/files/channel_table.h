@@ -37,6 +37,7 @@ struct TextChannel {
   // Append only: where the appending began (the end of the file, or the
   // 0x1A that ended its text). A failed write cuts the file back to it.
   std::int64_t append_start = 0;
+  bool dry = false;  // holds no file: writes and closes nothing (open_dry)
 };
 
 // The open channel of this number; nullptr when it is free or outside 1 to 255.

@@ -240,4 +240,18 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
   return host;
 }
 
+std::string HostName::path() const {
+  return entry ? entry->path : host_path(directory, name);
+}
+
+std::optional<HostName> resolve_name(std::string_view full_path, const Where& where) {
+  const auto last_separator = full_path.find_last_of("\\/");
+  auto directory = host_directory(full_path.substr(0, last_separator + 1), where);
+  if (!directory) return std::nullopt;
+  HostName resolved{std::move(*directory),
+                    std::string(host_spelling(full_path.substr(last_separator + 1))), std::nullopt};
+  resolved.entry = find_host_entry(resolved.directory, resolved.name, where);
+  return resolved;
+}
+
 }  // namespace osplotm

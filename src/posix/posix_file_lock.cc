@@ -32,4 +32,17 @@ HostError hold_file(int descriptor, Sharing sharing) {
   return lock_failure(errno);
 }
 
+HostError held_elsewhere(int descriptor, Sharing sharing) {
+  struct flock lock {};
+  lock.l_type = sharing == Sharing::shared ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  lock.l_pid = 0;
+  // Linux: open-file-description locks; a BSD or macOS port needs flock(2).
+  // A lock call that fails tells nothing: the open itself will say.
+  if (::fcntl(descriptor, F_OFD_GETLK, &lock) != 0) return 0;
+  return lock.l_type == F_UNLCK ? 0 : EAGAIN;
+}
+
 }  // namespace osplotm::platform

@@ -19,6 +19,11 @@ enum class Sharing {
 // errno when the lock call fails otherwise.
 HostError hold_file(int descriptor, Sharing sharing);
 
+// Whether another open file holds the file of `descriptor` in a way that
+// `sharing` conflicts with, holding nothing: EAGAIN when it does, 0 when it
+// does not or the host cannot tell.
+HostError held_elsewhere(int descriptor, Sharing sharing);
+
 // What a failed lock call answers the open: EAGAIN for a conflict (the host
 // may say EACCES for it, which to an open means permission bits); 0 when the
 // host cannot lock the file at all, so that it is opened without the lock

@@ -27,6 +27,7 @@ class PosixFileSystem final : public FileSystem {
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError can_open(const std::string& path, OpenMode mode) override;
   HostError file_status(int handle, EntryStatus& status) override;
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
@@ -37,6 +38,7 @@ class PosixFileSystem final : public FileSystem {
   HostError remove(const std::string& path) override;
 
   HostError truncate(int handle, std::int64_t length) override;
+  HostError can_remove(const std::string& path) override;
 };
 
 EntryStatus entry_status(const struct stat& info) {
@@ -173,6 +175,64 @@ HostError PosixFileSystem::open(const std::string& path, OpenMode mode, int& han
   return 0;
 }
 
+namespace {
+
+int access_wanted(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::read:
+      return R_OK;
+    case OpenMode::read_write:
+    case OpenMode::create_read_write:
+      return R_OK | W_OK;
+    default:
+      return W_OK;
+  }
+}
+
+// Whether this process may, by its effective ids and groups and the access
+// lists: the kernel's own answer.
+HostError access_error(const std::string& path, int wanted) {
+  return ::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// Whether another open file holds the ordinary file as `wanted` would
+// conflict with (another run's channel); looked at through a descriptor for
+// reading alone, which holds nothing. A file this process cannot read is
+// left to the open.
+HostError held_against(const std::string& path, OpenMode mode) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return 0;
+  const HostError conflict =
+      held_elsewhere(descriptor, mode == OpenMode::read ? Sharing::shared : Sharing::exclusive);
+  ::close(descriptor);
+  return conflict;
+}
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+HostError PosixFileSystem::can_open(const std::string& path, OpenMode mode) {
+  struct stat info;
+  if (mode == OpenMode::create_write || mode == OpenMode::create_read_write) {
+    // O_EXCL: a name that is taken, if only by a link to nothing, is no
+    // new file.
+    if (::lstat(path.c_str(), &info) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return access_error(directory_of(path), W_OK | X_OK);
+  }
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode) && mode != OpenMode::read) return EISDIR;
+  if (const HostError refused = access_error(path, access_wanted(mode))) return refused;
+  // Only an ordinary file is opened to be asked: opening a FIFO or a
+  // device may do something.
+  return S_ISREG(info.st_mode) ? held_against(path, mode) : 0;
+}
+
 HostError PosixFileSystem::file_status(int handle, EntryStatus& status) {
   struct stat info;
   if (::fstat(handle, &info) != 0) return errno;
@@ -255,6 +315,25 @@ HostError PosixFileSystem::truncate(int handle, std::int64_t length) {
     result = ::ftruncate(handle, static_cast<off_t>(length));
   } while (result != 0 && errno == EINTR);
   return result == 0 ? 0 : errno;
+}
+
+// unlink's own rules: the entry there and no directory, the directory
+// writable and searchable for this process, and in a sticky directory the
+// file or the directory its own.
+HostError PosixFileSystem::can_remove(const std::string& path) {
+  struct stat file;
+  if (::lstat(path.c_str(), &file) != 0) return errno;
+  if (S_ISDIR(file.st_mode)) return EISDIR;
+  const std::string directory = directory_of(path);
+  if (const HostError refused = access_error(directory, W_OK | X_OK)) return refused;
+  struct stat folder;
+  if (::stat(directory.c_str(), &folder) != 0) return errno;
+  const uid_t user = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user &&
+      folder.st_uid != user) {
+    return EPERM;
+  }
+  return 0;
 }
 
 std::unique_ptr<FileSystem> new_host_file_system() {

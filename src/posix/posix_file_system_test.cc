@@ -30,6 +30,78 @@ std::string varied_bytes(std::size_t count) {
   return bytes;
 }
 
+// can_open answers as open would, and changes nothing: no file made,
+// emptied or held. (As root every permission holds; the end-to-end table
+// asks it as another user.)
+TEST_F(PosixFiles, CanOpenAnswersAsTheOpenWouldAndChangesNothing) {
+  dir.write("DATA", "bytes\r\n");
+  fs::create_directory(dir / "SUB");
+  fs::create_symlink("NOWHERE", dir / "DANGLING");
+  fs::create_symlink("LOOP", dir / "LOOP");
+  struct Row {
+    const char* name;
+    OpenMode mode;
+    HostError answer;
+  };
+  const Row rows[] = {
+      Row{"DATA", OpenMode::read, 0},
+      Row{"DATA", OpenMode::truncate_write, 0},
+      Row{"DATA", OpenMode::read_write, 0},
+      Row{"DATA", OpenMode::create_write, EEXIST},
+      Row{"NEW", OpenMode::create_write, 0},
+      Row{"NEW", OpenMode::read, ENOENT},
+      Row{"DANGLING", OpenMode::create_write, EEXIST},
+      Row{"DANGLING", OpenMode::read_write, ENOENT},
+      Row{"LOOP", OpenMode::read, ELOOP},
+      Row{"SUB", OpenMode::write, EISDIR},
+      Row{"NOWHERE/NEW", OpenMode::create_read_write, ENOENT},
+      Row{"DATA/NEW", OpenMode::create_write, ENOTDIR},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(host.can_open(path(row.name), row.mode), row.answer) << row.name;
+  }
+  EXPECT_EQ(dir.read("DATA"), "bytes\r\n");
+  EXPECT_FALSE(dir.exists("NEW"));
+  // What the real opens say, each on the tree as it was.
+  for (const Row& row : rows) {
+    int handle = -1;
+    EXPECT_EQ(host.open(path(row.name), row.mode, handle), row.answer) << row.name;
+    if (row.answer == 0) host.close(handle);
+    if (std::string_view(row.name) == "NEW") fs::remove(dir / "NEW");
+  }
+}
+
+TEST_F(PosixFiles, CanRemoveAnswersAsRemoveWouldAndRemovesNothing) {
+  dir.write("DATA", "bytes\r\n");
+  fs::create_directory(dir / "SUB");
+  fs::create_symlink("NOWHERE", dir / "DANGLING");
+  EXPECT_EQ(host.can_remove(path("DATA")), 0);
+  EXPECT_EQ(host.can_remove(path("DANGLING")), 0);
+  EXPECT_EQ(host.can_remove(path("MISSING")), ENOENT);
+  EXPECT_EQ(host.can_remove(path("SUB")), EISDIR);
+  EXPECT_EQ(host.can_remove(path("NOWHERE/DATA")), ENOENT);
+  EXPECT_EQ(dir.read("DATA"), "bytes\r\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "DANGLING"));
+  EXPECT_EQ(host.remove(path("DATA")), 0);
+  EXPECT_EQ(host.remove(path("MISSING")), ENOENT);
+}
+
+TEST_F(PosixFiles, CanOpenSeesAnotherOpenFileHoldingTheFile) {
+  dir.write("DATA", "bytes\r\n");
+  int writer = -1;
+  ASSERT_EQ(host.open(path("DATA"), OpenMode::write, writer), 0);
+  EXPECT_EQ(host.can_open(path("DATA"), OpenMode::read), EAGAIN);
+  EXPECT_EQ(host.can_open(path("DATA"), OpenMode::truncate_write), EAGAIN);
+  host.close(writer);
+  int reader = -1;
+  ASSERT_EQ(host.open(path("DATA"), OpenMode::read, reader), 0);
+  EXPECT_EQ(host.can_open(path("DATA"), OpenMode::read), 0);
+  EXPECT_EQ(host.can_open(path("DATA"), OpenMode::write), EAGAIN);
+  host.close(reader);
+  EXPECT_EQ(host.can_open(path("DATA"), OpenMode::write), 0);
+  EXPECT_EQ(dir.read("DATA"), "bytes\r\n");
+}
+
 TEST_F(PosixFiles, AGatheredWriteWritesBothPartsInOrder) {
   int handle = -1;
   ASSERT_EQ(host.open(path("OUT"), OpenMode::create_write, handle), 0);

@@ -29,9 +29,12 @@ constexpr std::string_view usage =
     "  255      any other error, reported on one line\n"
     "  128 + n  ended by signal n (the lines written so far are kept)\n"
     "\n"
-    "      --check    read OSPLOTM.CFG and the source as a run would, write\n"
-    "                 nothing, print the files a run would write, its warnings\n"
-    "                 and its error; status 0 when a run would succeed cleanly\n"
+    "      --check    take the run's steps short of writing: read OSPLOTM.CFG\n"
+    "                 and the source, ask the host whether each file would\n"
+    "                 open for this user, print the files a run would write,\n"
+    "                 its warnings and its error, then the outcome; status 0:\n"
+    "                 a run would succeed, 1: with warnings, 2: it would fail\n"
+    "                 (the outcome line says with which status)\n"
     "  -h, --help     show this help and end\n"
     "      --version  show the version and end\n";
 

@@ -33,6 +33,7 @@ class WindowsFileSystem final : public FileSystem {
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError can_open(const std::string& path, OpenMode mode) override;
   HostError file_status(int handle, EntryStatus& status) override;
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
@@ -44,6 +45,7 @@ class WindowsFileSystem final : public FileSystem {
   HostError remove(const std::string& path) override;
 
   HostError truncate(int handle, std::int64_t length) override;
+  HostError can_remove(const std::string& path) override;
 };
 
 // The program's handles are indexes into this table, for the whole process.
@@ -245,6 +247,53 @@ HostError WindowsFileSystem::open(const std::string& path, OpenMode mode, int& h
   return 0;
 }
 
+namespace {
+
+// The directory a host path's last component is in, its root with its "\".
+std::string directory_of(const std::string& path) {
+  const auto separator = path.find_last_of("\\/");
+  if (separator == std::string::npos) return ".";
+  return path.substr(0, separator == 2 && path[1] == ':' ? 3 : separator);
+}
+
+// Opened as `open` would open it, for the same access and sharing, but only
+// if it exists, and closed again: the host's own answer, the other
+// programs' share modes included, with nothing created or emptied.
+HostError try_existing(const std::string& path, OpenMode mode) {
+  const Access access = access_for(mode);
+  const HANDLE opened = ::CreateFileW(wide_name(path).c_str(), access.desired, access.share,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return last_error();
+  ::CloseHandle(opened);
+  return 0;
+}
+
+// A new file: the name free, and the directory opened for adding a file.
+HostError try_creating(const std::string& path) {
+  if (::GetFileAttributesW(wide_name(path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return ERROR_FILE_EXISTS;
+  }
+  const HostError missing = last_error();
+  if (missing != ERROR_FILE_NOT_FOUND) return missing;
+  const HANDLE directory =
+      ::CreateFileW(wide_name(directory_of(path)).c_str(), FILE_ADD_FILE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return last_error();
+  ::CloseHandle(directory);
+  return 0;
+}
+
+}  // namespace
+
+HostError WindowsFileSystem::can_open(const std::string& path, OpenMode mode) {
+  if (mode == OpenMode::create_write || mode == OpenMode::create_read_write) {
+    return try_creating(path);
+  }
+  if (mode != OpenMode::read && refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
+  return try_existing(path, mode);
+}
+
 HostError WindowsFileSystem::file_status(int handle, EntryStatus& status) {
   const OpenFile* file = find_open(handle);
   if (file == nullptr) return ERROR_INVALID_HANDLE;
@@ -337,6 +386,18 @@ HostError WindowsFileSystem::truncate(int handle, std::int64_t length) {
   const HostError failure = ::SetEndOfFile(file->handle) ? 0 : last_error();
   ::SetFilePointerEx(file->handle, position, nullptr, FILE_BEGIN);
   return failure;
+}
+
+// Opened for deleting alone, sharing everything, and closed again: Windows'
+// own answer, the share modes of the programs that hold the file included.
+HostError WindowsFileSystem::can_remove(const std::string& path) {
+  if (refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
+  const HANDLE opened = ::CreateFileW(wide_name(path).c_str(), DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return last_error();
+  ::CloseHandle(opened);
+  return 0;
 }
 
 std::unique_ptr<FileSystem> new_host_file_system() {

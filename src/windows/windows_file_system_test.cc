@@ -109,6 +109,41 @@ TEST_F(WindowsFiles, MissingFilesAndDirectoriesNameNothing) {
   EXPECT_EQ(error_number(HostOperation::search, failure), error::path_not_found);
 }
 
+// can_open and can_remove ask Windows with the call's own access and sharing
+// and change nothing: another program's share mode, the read-only
+// attribute, a name that is taken and a missing directory are told as the
+// open and the removal tell them.
+TEST_F(WindowsFiles, CanOpenAnswersAsTheOpenWouldAndChangesNothing) {
+  dir.write("DATA", "bytes\r\n");
+  EXPECT_EQ(files.can_open(path("DATA"), OpenMode::truncate_write), 0);
+  EXPECT_EQ(files.can_open(path("DATA"), OpenMode::create_write), ERROR_FILE_EXISTS);
+  EXPECT_EQ(files.can_open(path("NEW"), OpenMode::create_write), 0);
+  EXPECT_EQ(files.can_open(path("NEW"), OpenMode::read), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(files.can_open(path("NOWHERE\\NEW"), OpenMode::create_write), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(dir.exists("NEW"));
+
+  // A viewer that lets others read but not write.
+  const HANDLE viewer =
+      ::CreateFileW((dir / "DATA").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(files.can_open(path("DATA"), OpenMode::read), 0);
+  EXPECT_EQ(files.can_open(path("DATA"), OpenMode::truncate_write), ERROR_SHARING_VIOLATION);
+  int handle = -1;
+  EXPECT_EQ(files.open(path("DATA"), OpenMode::truncate_write, handle), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(files.can_remove(path("DATA")), ERROR_SHARING_VIOLATION);
+  ::CloseHandle(viewer);
+  EXPECT_EQ(files.can_remove(path("DATA")), 0);
+  EXPECT_EQ(files.can_remove(path("NEW")), ERROR_FILE_NOT_FOUND);
+
+  ASSERT_TRUE(::SetFileAttributesW((dir / "DATA").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(files.can_open(path("DATA"), OpenMode::write), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(files.can_remove(path("DATA")), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(files.can_open(path("DATA"), OpenMode::read), 0);
+  ASSERT_TRUE(::SetFileAttributesW((dir / "DATA").wstring().c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(dir.read("DATA"), "bytes\r\n");
+}
+
 TEST_F(WindowsFiles, ANewFileIsCreatedOnceAndWrittenAsGiven) {
   int handle = -1;
   ASSERT_EQ(files.open(path("NEW"), OpenMode::create_write, handle), 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,13 +27,19 @@ struct ProgramRun {
 // ProgramRun::output), a device that is always full, or nowhere (closed).
 enum class OutputTo { file, full_device, closed };
 
-// The program runs with `arguments` after its name (none by default);
-// `in_child`, when given, runs in the child just before the program starts
-// (to lower a limit, say).
+// Who runs it: the test's own user, or (from root, as setpriv --reuid=65534
+// --regid=65534 --clear-groups does) the user nobody of no group but its own.
+enum class RunAs { this_user, nobody };
+inline constexpr uid_t nobody_id = 65534;
+
+// The program runs with `arguments` after its name (none by default), as
+// `run_as`; `in_child`, when given, runs in the child just before the
+// program starts (to lower a limit, say).
 inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
                                        const std::vector<std::string>& arguments = {},
                                        OutputTo output_to = OutputTo::file,
-                                       void (*in_child)() = nullptr) {
+                                       void (*in_child)() = nullptr,
+                                       RunAs run_as = RunAs::this_user) {
   const std::filesystem::path output_path =
       directory.parent_path() / (directory.filename().string() + ".stdout");
   const std::filesystem::path errors_path =
@@ -49,6 +56,10 @@ inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
                            ? ::open("/dev/full", O_WRONLY)
                            : ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (run_as == RunAs::nobody &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(nobody_id) != 0 || ::setuid(nobody_id) != 0)) {
+      ::_exit(126);
+    }
     if (input < 0 || output < 0 || errors < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);

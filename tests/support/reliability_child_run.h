@@ -70,8 +70,8 @@ struct ChildRun {
   std::string output;  // its standard output
   std::string errors;  // its standard error
   bool fault_met = false;
-  std::array<int, 10> calls{};               // by FileSystemCall
-  std::map<std::string, std::size_t> taken;  // host path -> bytes the host took
+  std::array<int, platform::file_system_calls> calls{};  // by FileSystemCall
+  std::map<std::string, std::size_t> taken;              // host path -> bytes the host took
 };
 
 using FaultArrangement = std::function<void(platform::FaultyFileSystem&)>;
@@ -107,7 +107,7 @@ inline ChildRun run_program_in_child(const std::filesystem::path& directory,
     std::FILE* report = std::fopen(report_path.c_str(), "w");
     if (report == nullptr) ::_exit(125);
     std::fprintf(report, "%d\n", faulty.fault_met() ? 1 : 0);
-    for (int call = 0; call < 10; ++call) {
+    for (std::size_t call = 0; call < platform::file_system_calls; ++call) {
       std::fprintf(report, "%d\n", faulty.calls(static_cast<platform::FileSystemCall>(call)));
     }
     for (const auto& [path, bytes] : ledger.taken)

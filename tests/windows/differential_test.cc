@@ -411,8 +411,8 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
 }
 
 // osplotm.exe --check prints the plan osplotm --check prints: the same
-// lines, but for the paths of the source and the output directory, and the
-// same status; neither changes a file.
+// lines, but for the paths of the source and the output directory, the same
+// outcome and status; neither changes a file.
 TEST(CheckOnBothHosts, PrintsTheSamePlanAndChangesNothing) {
   const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
   const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
@@ -440,7 +440,7 @@ TEST(CheckOnBothHosts, PrintsTheSamePlanAndChangesNothing) {
   const std::vector<std::string> windows_lines = lines_of(on_windows.output, LineEnd::crlf);
   const std::vector<std::string> linux_all = lines_of(on_linux.output, LineEnd::lf);
   ASSERT_EQ(windows_lines.size(), linux_all.size()) << on_windows.output;
-  ASSERT_EQ(linux_all.size(), 7u) << on_linux.output;
+  ASSERT_EQ(linux_all.size(), 8u) << on_linux.output;  // the outcome last
   for (std::size_t line = 0; line < linux_all.size(); ++line) {
     const std::string& linux_line = linux_all[line];
     const std::string& windows_line = windows_lines[line];
