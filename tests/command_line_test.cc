@@ -14,6 +14,7 @@
 #include "support/program_run.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_run.h"
 
 namespace osplotm::test {
 namespace {
@@ -61,7 +62,15 @@ TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
     if (with_configuration) write_tree(scratch.path(), configured);
     const std::set<std::string> before = names_in(scratch.path());
 
-    const ProgramRun run = run_without_terminal(scratch.path(), wanted.arguments);
+    // A run that splits ends with the 5-second wait: on a terminal a key
+    // ends it.
+    ProgramRun run;
+    if (wanted.runs && with_configuration) {
+      const TerminalRun on_terminal = run_ending_the_wait(scratch.path(), wanted.arguments);
+      run = {on_terminal.status, on_terminal.output, on_terminal.errors};
+    } else {
+      run = run_without_terminal(scratch.path(), wanted.arguments);
+    }
 
     if (wanted.runs && !with_configuration) {
       // The warning, then the failed run's own line.

@@ -3,7 +3,9 @@
 // the log that stay as they were; warnings for a source that splits in a
 // surprising way, beside files and a status that stay as they were; nothing
 // for a clean run. And osplotm --check, which reads as a run reads and
-// writes nothing.
+// writes nothing. A run that splits ends with the 5-second wait: those
+// runs go on a terminal whose key ends it, standard error still into a
+// file; one clean run without a terminal sits through the wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "support/file_tree.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_run.h"
 
 namespace osplotm::test {
 namespace {
@@ -311,11 +314,10 @@ TEST_P(SurpriseTest, SplitsAsEverAndWarnsOnStandardError) {
   const Surprise& surprise = GetParam();
   write_tree(scratch_.path(), surprise.setup);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  const TerminalRun run = run_ending_the_wait(scratch_.path());
 
+  EXPECT_TRUE(run.reached_wait) << run.output;
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.output.starts_with(panel_stream()));
-  EXPECT_TRUE(run.output.ends_with(four_beeps)) << run.output;
   EXPECT_EQ(read_tree(scratch_.path()),
             after_split(surprise.setup, surprise.setup.at("GRAPHS.BBS")));
   EXPECT_GE(line_count(run.errors), 1u);
@@ -354,11 +356,29 @@ TEST_P(CleanRunTest, WritesEveryScreenAndNothingOnStandardError) {
       {"OSPLOTM.CFG", GetParam().configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}};
   write_tree(scratch_.path(), setup);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  const TerminalRun run = run_ending_the_wait(scratch_.path());
+
+  EXPECT_TRUE(run.reached_wait) << run.output;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_tree(scratch_.path()), after_split(setup, two_screens));
+  EXPECT_EQ(run.errors, "");
+}
+
+// Without a terminal no key can end the wait: the run sits through its
+// five seconds, and its standard output is the panel's stream and the four
+// beeps.
+TEST(CleanRunWithoutATerminalTest, WaitsItsFiveSecondsAndEndsWithTheBeeps) {
+  ScratchDir scratch;
+  const FileTree setup = {
+      {"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}};
+  write_tree(scratch.path(), setup);
+
+  const ProgramRun run = run_without_terminal(scratch.path());
 
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.output.starts_with(panel_stream()));
-  EXPECT_EQ(read_tree(scratch_.path()), after_split(setup, two_screens));
+  EXPECT_TRUE(run.output.ends_with(four_beeps)) << run.output;
+  EXPECT_EQ(read_tree(scratch.path()), after_split(setup, two_screens));
   EXPECT_EQ(run.errors, "");
 }
 
@@ -454,14 +474,16 @@ INSTANTIATE_TEST_SUITE_P(Setups, CheckTest, ::testing::ValuesIn(checks),
 struct TableSetup {
   std::string name;
   FileTree setup;
+  bool succeeds;
   const char* read_only = nullptr;
   friend void PrintTo(const TableSetup& setup, std::ostream* out) { *out << setup.name; }
 };
 
 std::vector<TableSetup> every_setup() {
   std::vector<TableSetup> setups;
-  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup});
-  for (const auto& run : failing::runs()) setups.push_back({run.name, run.setup, run.read_only});
+  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup, true});
+  for (const auto& run : failing::runs())
+    setups.push_back({run.name, run.setup, false, run.read_only});
   return setups;
 }
 
@@ -494,7 +516,15 @@ TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
   }
 
   const ProgramRun check = run_without_terminal(checked_.path(), {"--check"});
-  const ProgramRun run = run_without_terminal(run_.path());
+  // A successful run's wait ends on a key; a failing run has none.
+  ProgramRun run;
+  if (setup.succeeds) {
+    const TerminalRun on_terminal = run_ending_the_wait(run_.path());
+    EXPECT_TRUE(on_terminal.reached_wait) << on_terminal.output;
+    run = {on_terminal.status, on_terminal.output, on_terminal.errors};
+  } else {
+    run = run_without_terminal(run_.path());
+  }
 
   const std::vector<std::string> told = lines_of(run.errors);
   std::vector<std::string> planned = lines_of(check.output);
