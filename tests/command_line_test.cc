@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
 #include "support/pty_process.h"
@@ -74,7 +75,7 @@ TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
 
     if (wanted.runs && !with_configuration) {
       // The warning, then the failed run's own line.
-      EXPECT_TRUE(run.errors.starts_with(wanted.errors + "osplotm: no configuration: "))
+      EXPECT_TRUE(run.errors.starts_with(wanted.errors + texts::no_configuration_told))
           << run.errors;
     } else {
       EXPECT_EQ(run.errors, wanted.errors);
@@ -83,10 +84,10 @@ TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
       EXPECT_EQ(run.status, with_configuration ? 0 : 1);
       if (with_configuration) {
         EXPECT_EQ(read_file(scratch / "OUT" / "OSPLOT1.BBS"), "@CLS@one\r\n@PAUSE@\r\n");
-        EXPECT_NE(run.output.find("Successful"), std::string::npos);
+        EXPECT_NE(run.output.find(texts::success_message), std::string::npos);
       } else {
         EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
-        EXPECT_NE(run.output.find("Check OSPLOTM.ERR for information."), std::string::npos);
+        EXPECT_NE(run.output.find(texts::log_pointer), std::string::npos);
       }
       continue;
     }
@@ -157,7 +158,7 @@ TEST(NoArgumentsTest, RunsAsEver) {
   const ProgramRun run = run_without_terminal(scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
-  EXPECT_TRUE(run.errors.starts_with("osplotm: no configuration: ")) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::no_configuration_told)) << run.errors;
 }
 
 // The manual page is made at configure time with the version that
@@ -184,8 +185,8 @@ TEST(DumbTerminalTest, GetsThePlainTextsAndNoEscapeSequence) {
   EXPECT_EQ(program.wait(), 1);
   const std::string& output = program.output();
   EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
-  EXPECT_NE(output.find("Check OSPLOTM.ERR for information."), std::string::npos) << output;
-  EXPECT_NE(output.find("\"Another Fine Wildcat Utility\""), std::string::npos);
+  EXPECT_NE(output.find(texts::log_pointer), std::string::npos) << output;
+  EXPECT_NE(output.find(texts::banner), std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "cases/expected_stream.h"
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -107,7 +108,7 @@ const Failure failures[] = {
     {"NoConfiguration",
      {},
      1,
-     "Could not find config file (OSPLOTM.CFG).",
+     texts::no_configuration,
      {"no configuration", "OSPLOTM.CFG", "missing or empty", "start osplotm in the directory"}},
     {"ConfigurationWithLfLineEnds",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\nOUT\n"}},
@@ -128,12 +129,12 @@ const Failure failures[] = {
      {{"OSPLOTM.CFG", "Wildcat Stats\\Graphs.bbs\r\nOUT\r\n"},
       {"Wildcat Stats/Graphs.bbs", two_screens}},
      1,
-     "Could not find source file (GRAPHS.BBS).",
+     texts::no_source("GRAPHS.BBS"),
      {"no source file", "OSPLOTM.CFG line 1", "\"Wildcat Stats\" holds a space"}},
     {"SourceMissing",
      {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}},
      1,
-     "Could not find source file (NONE.BBS).",
+     texts::no_source("NONE.BBS"),
      {"\\NONE.BBS", "OSPLOTM.CFG line 1", "no such file"}},
     // Names.
     {"SourceNameLongerThanEight",

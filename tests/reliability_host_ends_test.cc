@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "common/run_time_error.h"
 #include "console/console.h"
 #include "errors/error_numbers.h"
@@ -477,12 +478,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitingPoint{"AtTheReportsPrompt", failing_at_the_end, nullptr,
                      [](pid_t, const std::string& output) {
-                       return screen_shows(output, "Hit any key to return to system");
+                       return screen_shows(output, texts::return_prompt);
                      },
                      SIGTERM},
         WaitingPoint{"AtTheReportsPromptCtrlC", failing_at_the_end, nullptr,
                      [](pid_t, const std::string& output) {
-                       return screen_shows(output, "Hit any key to return to system");
+                       return screen_shows(output, texts::return_prompt);
                      },
                      SIGINT},
         WaitingPoint{

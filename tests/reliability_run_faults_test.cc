@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
@@ -47,8 +48,7 @@ const std::string source = line_of("@CLS@ Callers") + line_of("\xDB\xDB\xDB") + 
                            line_of("@CLS@ Uploads") + line_of("\xB1\xB1") + line_of("@PAUSE@") +
                            line_of("@CLS@ Downloads") + line_of("@PAUSE@");
 const std::string configuration = "GRAPHS.BBS\r\nOUT\r\n";
-const std::string older_log =
-    log_separator + "Could not find source file (OLD.BBS).\r\n" + log_separator;
+const std::string older_log = log_separator + texts::no_source("OLD.BBS") + "\r\n" + log_separator;
 const std::string left_by_an_earlier_run = "from an earlier run\r\n";
 
 // The run directory: OSPLOT3.BBS and OSPLOT9.BBS are there from an earlier
@@ -79,11 +79,11 @@ const Scenario scenarios[] = {
     {"NoConfiguration",
      {{"GRAPHS.BBS", source}, {"OSPLOTM.ERR", older_log}},
      1,
-     "Could not find config file (OSPLOTM.CFG)."},
+     texts::no_configuration},
     {"NoSource",
      {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}, {"OSPLOTM.ERR", older_log}, {"OUT/", ""}},
      1,
-     "Could not find source file (NONE.BBS)."},
+     texts::no_source("NONE.BBS")},
 };
 
 std::string escaped(const std::string& literal) {

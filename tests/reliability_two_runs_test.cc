@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "doubles/manual_clock.h"
 #include "platform/clock.h"
 #include "run/run.h"
@@ -175,11 +176,9 @@ TEST(TwoRuns, IntoOneOutputDirectoryNeverMixAFileAndLoseNothing) {
 // and its OSPLOTM.ERR is a link to the one log.
 TEST(TwoRuns, AppendingToOneLogKeepsEveryEntryWhole) {
   const std::string older_log =
-      log_separator + "Could not find source file (OLD.BBS).\r\n" + log_separator;
+      log_separator + texts::no_source("OLD.BBS") + "\r\n" + log_separator;
   const std::string entry =
-      "Could not find source file (NONE.BBS).\r\n"
-      "Time: 00:00:00    Date: 01-01-2000\r\n" +
-      log_separator;
+      texts::no_source("NONE.BBS") + "\r\nTime: 00:00:00    Date: 01-01-2000\r\n" + log_separator;
   int losers = 0;
   for (int round = 0; round < log_rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

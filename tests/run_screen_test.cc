@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cases/expected_panel.h"
+#include "cases/texts.h"
 #include "console/console.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
@@ -57,8 +58,8 @@ TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorBelowTheCha
   during_wait.feed(run.until_wait);
   EXPECT_TRUE(screens_match(expected, during_wait));  // the cursor hidden
   EXPECT_EQ(during_wait.bells(), 4);
-  expect_text(during_wait, 7, 46, "Successful ......        ", {11, 0, true});
-  expect_text(during_wait, 6, 46, "Processing Graph: ", {13, 0, false});
+  expect_text(during_wait, 7, 46, texts::success_message, {11, 0, true});
+  expect_text(during_wait, 6, 46, texts::processing_label, {13, 0, false});
   expect_text(during_wait, 6, 64, "*.BBS", {15, 0, false});
   for (int row = 5; row <= 7; ++row) expect_text(during_wait, row, 33, "       ", {7, 1, false});
 
@@ -126,8 +127,8 @@ TEST(RunScreenTest, ShowsTheFailureNoticeAndLeavesTheCursorAtRow20) {
   screen.feed(output.screen);
   EXPECT_TRUE(screens_match(with_failure_notice(), screen, CursorCheck::ignore));
   EXPECT_EQ(screen.bells(), 4);
-  expect_text(screen, 6, 46, "Error ......          ", {12, 0, true});
-  expect_text(screen, 7, 46, "Check OSPLOTM.ERR for information.", {14, 0, false});
+  expect_text(screen, 6, 46, texts::error_label, {12, 0, true});
+  expect_text(screen, 7, 46, texts::log_pointer, {14, 0, false});
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 20);
   EXPECT_EQ(screen.cursor_column(), 1);
@@ -154,7 +155,7 @@ TEST(RunScreenTest, ARunTimeErrorAtTheConsoleAsksForAKeyAndEndsWith255) {
 
   PtyProcess program({OSPLOTM_BINARY}, {scratch.path(), false});
   ASSERT_TRUE(program.read_until(
-      [](const std::string& output) { return shows(output, "Hit any key to return to system"); }));
+      [](const std::string& output) { return shows(output, texts::return_prompt); }));
   EXPECT_TRUE(shows(program.output(), "Input past end of file in module OSPLOTM  at address "));
   const auto never = [](const std::string&) { return false; };
   for (int attempt = 0; attempt < 100 && !has_ended(program.pid()); ++attempt) {
@@ -201,7 +202,7 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
     VTermScreen screen(wanted.rows, wanted.columns);
     screen.feed(output);
     for (int row = 1; row <= wanted.rows; ++row) {
-      if (screen.row_text(row).starts_with("Hit any key to return to system")) return true;
+      if (screen.row_text(row).starts_with(texts::return_prompt)) return true;
     }
     return false;
   };

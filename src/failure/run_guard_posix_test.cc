@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
 #include "failure/fatal_error.h"
@@ -36,7 +37,7 @@ using test::told_below;
 using test::VTermScreen;
 
 constexpr Where raise_site = Where::current();
-constexpr std::string_view prompt = "Hit any key to return to system";
+const std::string& prompt = test::texts::return_prompt;
 
 // Runs body through guarded_run; afterwards the terminal must have its
 // modes back and no byte of a key left over, else the status says which.

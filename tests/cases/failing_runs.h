@@ -11,6 +11,7 @@
 
 #include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 
 namespace osplotm::test {
@@ -48,39 +49,36 @@ inline std::string hundred_screens() {
 inline std::vector<FailingRun> runs() {
   return {
       // Reported failures: the notice, the log, status 1.
-      FailingRun{"NoConfigurationNewLog", {}, 1, "Could not find config file (OSPLOTM.CFG)."},
+      FailingRun{"NoConfigurationNewLog", {}, 1, texts::no_configuration},
       FailingRun{
           "EmptyConfigurationEarlierLog",
           {{"OSPLOTM.CFG", ""}, {"OSPLOTM.ERR", log_separator + "older\r\n" + log_separator}},
           1,
-          "Could not find config file (OSPLOTM.CFG)."},
+          texts::no_configuration},
       // The empty OSPLOTM.CFG goes; the configuration beside it, spelled
       // in small letters, stays byte for byte.
       FailingRun{"EmptyConfigurationBesideOneInSmallLetters",
                  {{"OSPLOTM.CFG", ""}, {"osplotm.cfg", "SRC.BBS\r\nOUT\r\n"}},
                  1,
-                 "Could not find config file (OSPLOTM.CFG)."},
-      FailingRun{"NoConfigurationEmptyLog",
-                 {{"OSPLOTM.ERR", ""}},
-                 1,
-                 "Could not find config file (OSPLOTM.CFG)."},
+                 texts::no_configuration},
+      FailingRun{"NoConfigurationEmptyLog", {{"OSPLOTM.ERR", ""}}, 1, texts::no_configuration},
       FailingRun{"SourceMissingNameInLowerCase",
                  {{"OSPLOTM.CFG", "stats\\graphs.bbs\r\nOUT\r\n"}, {"STATS/", ""}, {"OUT/", ""}},
                  1,
-                 "Could not find source file (GRAPHS.BBS)."},
+                 texts::no_source("GRAPHS.BBS")},
       FailingRun{"SourcePathEndsInBackslash",
                  {{"OSPLOTM.CFG", "STATS\\\r\nOUT\r\n"}, {"STATS/", ""}},
                  1,
-                 "Could not find source file ()."},
+                 texts::no_source("")},
       FailingRun{"SourceIsABareName",
                  {{"OSPLOTM.CFG", "graphs.bbs\r\nOUT\r\n"}, {"OSPLOTM.ERR", "x\r\n"}},
                  1,
-                 "Could not find source file (GRAPHS.BBS)."},
+                 texts::no_source("GRAPHS.BBS")},
       FailingRun{"OnlyTheLastPairCounts",
                  {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\nNONE.BBS\r\nOUT\r\n"},
                   {"GRAPHS.BBS", three_screens}},
                  1,
-                 "Could not find source file (NONE.BBS)."},
+                 texts::no_source("NONE.BBS")},
 
       // Run-time errors while the configuration is read.
       FailingRun{"BlankLineAfterTheLastPair",
