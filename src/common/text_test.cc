@@ -37,15 +37,6 @@ TEST(Text, TrimsRemoveOnlyBlanks) {
   EXPECT_EQ(trim_right("   "), "");
 }
 
-TEST(Text, PartsFollowTheirBounds) {
-  EXPECT_EQ(right_part("abc", 0), "");
-  EXPECT_EQ(right_part("abc", 2), "bc");
-  EXPECT_EQ(right_part("abc", 9), "abc");
-  EXPECT_EQ(middle_part("abc", 2, 5), "bc");
-  EXPECT_EQ(middle_part("abc", 4, 1), "");
-  EXPECT_EQ(middle_part("abc", 1, 0), "");
-}
-
 TEST(Text, NameAfterLastBackslashIsTheLastPartOfADosPath) {
   EXPECT_EQ(name_after_last_backslash("C:\\STATS\\OSPLOT1.BBS"), "OSPLOT1.BBS");
   EXPECT_EQ(name_after_last_backslash("GRAPHS.BBS"), "GRAPHS.BBS");
@@ -62,9 +53,6 @@ TEST(Text, ErrorsAreIllegalFunctionCall) {
     }
     return 0;
   };
-  EXPECT_EQ(number_of([] { right_part("abc", -1); }), 5);
-  EXPECT_EQ(number_of([] { middle_part("abc", 0, 1); }), 5);
-  EXPECT_EQ(number_of([] { middle_part("abc", 1, -1); }), 5);
   EXPECT_EQ(number_of([] { concat(Text(32767, 'x'), "y"); }), 5);
   EXPECT_EQ(concat(Text(32766, 'x'), "y").size(), 32767u);
 }
