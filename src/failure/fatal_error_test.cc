@@ -7,11 +7,13 @@
 #include "common/process_end.h"
 #include "console/console.h"
 #include "files/text_channel.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 

@@ -9,11 +9,13 @@
 #include "console/console.h"
 #include "files/text_channel.h"
 #include "state/program_state.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 using Files = std::map<std::string, std::string>;
