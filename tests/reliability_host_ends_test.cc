@@ -26,6 +26,7 @@
 #include "console/console.h"
 #include "errors/error_numbers.h"
 #include "failure/run_guard.h"
+#include "failure/run_guard_seam.h"
 #include "run/run.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
