@@ -75,7 +75,7 @@ TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
 
     if (wanted.runs && !with_configuration) {
       // The warning, then the failed run's own line.
-      EXPECT_TRUE(run.errors.starts_with(wanted.errors + texts::no_configuration_told))
+      EXPECT_TRUE(run.errors.starts_with(wanted.errors + texts::no_configuration_diagnostic))
           << run.errors;
     } else {
       EXPECT_EQ(run.errors, wanted.errors);
@@ -158,7 +158,7 @@ TEST(NoArgumentsTest, RunsAsEver) {
   const ProgramRun run = run_without_terminal(scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
-  EXPECT_TRUE(run.errors.starts_with(texts::no_configuration_told)) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::no_configuration_diagnostic)) << run.errors;
 }
 
 // The manual page is made at configure time with the version that

@@ -50,7 +50,7 @@ TEST_P(FailingRunTest, EndsWithItsStatusAndLeavesTheFilesAsExpected) {
 
   EXPECT_EQ(result.status, run.status);
   // One diagnostic line on standard error (diagnostics_test.cc has what it says).
-  EXPECT_TRUE(result.errors.starts_with("osplotm: ")) << result.errors;
+  EXPECT_TRUE(result.errors.starts_with(texts::diagnostic_start)) << result.errors;
   EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
 
   FileTree expected = run.setup;

@@ -31,8 +31,8 @@ inline std::string no_source(std::string_view name) {
 inline const std::string return_prompt = "Hit any key to return to system";
 
 // Standard error.
-inline const std::string told_start = "osplotm: ";
+inline const std::string diagnostic_start = "osplotm: ";
 inline const std::string warning_start = "osplotm: warning: ";
-inline const std::string no_configuration_told = "osplotm: no configuration: ";
+inline const std::string no_configuration_diagnostic = "osplotm: no configuration: ";
 
 }  // namespace osplotm::test::texts

@@ -29,6 +29,7 @@
 
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 
 namespace osplotm::test {
@@ -129,7 +130,7 @@ std::vector<std::string> program_lines(const std::string& errors) {
   while (at < errors.size()) {
     const std::size_t end = errors.find('\n', at);
     std::string line = errors.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (line.starts_with("osplotm: ")) lines.push_back(std::move(line));
+    if (line.starts_with(texts::diagnostic_start)) lines.push_back(std::move(line));
     at = end == std::string::npos ? errors.size() : end + 1;
   }
   return lines;
@@ -137,8 +138,8 @@ std::vector<std::string> program_lines(const std::string& errors) {
 
 // A diagnostic up to the file it names; a warning whole.
 std::string host_free_part(const std::string& line) {
-  if (line.starts_with("osplotm: warning: ")) return line;
-  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+  if (line.starts_with(texts::warning_start)) return line;
+  return line.substr(0, line.find(": ", texts::diagnostic_start.size()));
 }
 
 Finished finish(const Started& started) {
