@@ -244,7 +244,7 @@ TEST_P(FailureTest, ReportsAsEverAndTellsTheFileAndTheCauseOnStandardError) {
     EXPECT_FALSE(scratch_.exists("OSPLOTM.ERR"));
   }
   ASSERT_EQ(line_count(run.errors), 1u) << run.errors;
-  EXPECT_TRUE(run.errors.starts_with("osplotm: ")) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::diagnostic_start)) << run.errors;
   EXPECT_TRUE(run.errors.ends_with("\n"));
   expect_words(run.errors, failure.words);
 }
@@ -324,7 +324,8 @@ TEST_P(SurpriseTest, SplitsAsEverAndWarnsOnStandardError) {
   EXPECT_GE(line_count(run.errors), 1u);
   EXPECT_LE(line_count(run.errors), 4u) << run.errors;
   for (std::size_t at = 0; at < run.errors.size(); at = run.errors.find('\n', at) + 1) {
-    EXPECT_EQ(run.errors.compare(at, 18, "osplotm: warning: "), 0) << run.errors;
+    EXPECT_EQ(run.errors.compare(at, texts::warning_start.size(), texts::warning_start), 0)
+        << run.errors;
   }
   expect_words(run.errors, surprise.words);
 }
@@ -413,8 +414,8 @@ const Check checks[] = {
       "OSPLOT2.BBS: 3 lines", "OSPLOT3.BBS: 0 lines",
       "osplotm: warning: GRAPHS.BBS has 3 @CLS@ lines",
       "osplotm: warning: OSPLOT9.BBS in the output directory is left"}},
-    {"NoConfiguration", {{"GRAPHS.BBS", two_screens}}, 1, {"osplotm: no configuration: "}},
-    {"EmptyConfiguration", {{"OSPLOTM.CFG", ""}}, 1, {"osplotm: no configuration: "}},
+    {"NoConfiguration", {{"GRAPHS.BBS", two_screens}}, 1, {texts::no_configuration_diagnostic}},
+    {"EmptyConfiguration", {{"OSPLOTM.CFG", ""}}, 1, {texts::no_configuration_diagnostic}},
     {"OutputDirectoryMissing",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
      1,
@@ -500,7 +501,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // A diagnostic up to the file it names (the run directories differ).
 std::string headline(const std::string& line) {
-  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+  return line.substr(0, line.find(": ", texts::diagnostic_start.size()));
 }
 
 class CheckBesideTheRun : public ::testing::TestWithParam<TableSetup> {
@@ -527,20 +528,20 @@ TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
     run = run_without_terminal(run_.path());
   }
 
-  const std::vector<std::string> told = lines_of(run.errors);
+  const std::vector<std::string> diagnostics = lines_of(run.errors);
   std::vector<std::string> planned = lines_of(check.output);
-  EXPECT_EQ(check.status, run.status == 0 && told.empty() ? 0 : 1) << check.output;
+  EXPECT_EQ(check.status, run.status == 0 && diagnostics.empty() ? 0 : 1) << check.output;
   // The warnings, the same lines; the diagnostic, the same up to its file.
-  std::vector<std::string> check_told;
+  std::vector<std::string> check_diagnostics;
   for (const std::string& line : planned) {
-    if (line.starts_with("osplotm: ")) check_told.push_back(line);
+    if (line.starts_with(texts::diagnostic_start)) check_diagnostics.push_back(line);
   }
-  ASSERT_EQ(check_told.size(), told.size()) << check.output << "\n--\n" << run.errors;
-  for (std::size_t line = 0; line < told.size(); ++line) {
-    if (told[line].starts_with("osplotm: warning: ")) {
-      EXPECT_EQ(check_told[line], told[line]);
+  ASSERT_EQ(check_diagnostics.size(), diagnostics.size()) << check.output << "\n--\n" << run.errors;
+  for (std::size_t line = 0; line < diagnostics.size(); ++line) {
+    if (diagnostics[line].starts_with(texts::warning_start)) {
+      EXPECT_EQ(check_diagnostics[line], diagnostics[line]);
     } else {
-      EXPECT_EQ(headline(check_told[line]), headline(told[line]));
+      EXPECT_EQ(headline(check_diagnostics[line]), headline(diagnostics[line]));
     }
   }
   // Each file the run wrote, as planned.

@@ -15,8 +15,8 @@
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
 #include "support/screen_compare.h"
+#include "support/standard_error_on_terminal.h"
 #include "support/terminal_run.h"
-#include "support/told_on_terminal.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm::test {
@@ -122,7 +122,7 @@ TEST(RunScreenTest, ShowsTheFailureNoticeAndLeavesTheCursorAtRow20) {
   const TerminalRun run = run_on_terminal(scratch.path(), false);
   EXPECT_EQ(run.status, 1);
 
-  const TerminalOutput output = split_told(run.output);
+  const TerminalOutput output = split_at_standard_error(run.output);
   VTermScreen screen;
   screen.feed(output.screen);
   EXPECT_TRUE(screens_match(with_failure_notice(), screen, CursorCheck::ignore));
@@ -134,8 +134,9 @@ TEST(RunScreenTest, ShowsTheFailureNoticeAndLeavesTheCursorAtRow20) {
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_FALSE(scratch.exists("OSPLOTM.CFG"));
   // From row 20 on, below the notice: the line that says what to fix.
-  EXPECT_TRUE(output.told.starts_with("osplotm: no configuration: ")) << output.told;
-  EXPECT_TRUE(told_below(run.output));
+  EXPECT_TRUE(output.standard_error.starts_with(texts::no_configuration_diagnostic))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(run.output));
 }
 
 // Whether some row of the terminal, after `output`, holds `text`.
@@ -173,7 +174,7 @@ struct TellingCase {
   const char* name;
   FileTree tree;
   int status;
-  std::string told;  // how the lines begin, "" for none
+  std::string standard_error;  // how its lines begin, "" for none
   int rows = 25;
   int columns = 80;
   int resized_rows = 0;  // resized to this while it waits for the key, when not 0
@@ -212,7 +213,8 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
     resized_at = program.output().size();
     program.resize(wanted.resized_rows, wanted.resized_columns);
   }
-  EXPECT_EQ(program.output().find("osplotm: "), std::string::npos) << "told before the key";
+  EXPECT_EQ(program.output().find(texts::diagnostic_start), std::string::npos)
+      << "standard error before the key";
   const auto never = [](const std::string&) { return false; };
   for (int attempt = 0; attempt < 100 && !has_ended(program.pid()); ++attempt) {
     program.send("x");
@@ -221,13 +223,13 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
   EXPECT_EQ(program.wait(), wanted.status);
 
   const std::string& output = program.output();
-  const TerminalOutput parts = split_told(output);
-  if (wanted.told.empty()) {
-    EXPECT_EQ(parts.told, "");
+  const TerminalOutput parts = split_at_standard_error(output);
+  if (wanted.standard_error.empty()) {
+    EXPECT_EQ(parts.standard_error, "");
     EXPECT_EQ(output.find("osplotm"), std::string::npos) << "nothing but the screen";
     return;
   }
-  EXPECT_TRUE(parts.told.starts_with(wanted.told)) << parts.told;
+  EXPECT_TRUE(parts.standard_error.starts_with(wanted.standard_error)) << parts.standard_error;
   // Both terminals see the resize where the real one did.
   const auto shown = [&](VTermScreen& screen, std::string_view bytes) {
     if (resized_at == std::string::npos || resized_at > bytes.size()) {
@@ -242,7 +244,7 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
   shown(before, parts.screen);
   VTermScreen after(wanted.rows, wanted.columns);
   shown(after, output);
-  EXPECT_TRUE(told_below(before, after, parts.told));
+  EXPECT_TRUE(standard_error_below(before, after, parts.standard_error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
