@@ -73,7 +73,7 @@ TEST(ClosedStandardStreams, TheScreenNeverWritesIntoTheDisplayFiles) {
   EXPECT_EQ(files.size(), expected.size());
   for (const auto& [name, bytes] : files) {
     EXPECT_EQ(bytes.find(texts::banner), std::string::npos) << "the panel went into " << name;
-    EXPECT_EQ(bytes.find("File already open in module"), std::string::npos)
+    EXPECT_EQ(bytes.find(texts::file_already_open + " in module"), std::string::npos)
         << "the report went into " << name;
   }
 }

@@ -193,7 +193,8 @@ TEST_P(FileSizeLimitTest, IsADiskFullWithEveryByteKept) {
   EXPECT_EQ(ending.signal, 0) << "ended by " << sigabbrev_np(ending.signal);
   EXPECT_EQ(ending.status, 255);
   EXPECT_TRUE(ending.modes_kept);
-  EXPECT_TRUE(screen_shows(ending.program, "Disk full in module OSPLOTM")) << ending.program;
+  EXPECT_TRUE(screen_shows(ending.program, texts::disk_full + " in module OSPLOTM"))
+      << ending.program;
   expect_screen_handed_back(ending.program);
 
   const ExpectedSplit split = expected_split(source);

@@ -93,8 +93,8 @@ std::string escaped(const std::string& literal) {
 
 bool ends_with_report(const std::string& output, const std::string& message) {
   static const std::string location = "[0-9A-F]{4}:[0-9A-F]{4}\r\n$";
-  return std::regex_search(
-      output, std::regex(escaped("\r\n" + message + " in module OSPLOTM  at address ") + location));
+  return std::regex_search(output,
+                           std::regex(escaped("\r\n" + message + texts::report_middle) + location));
 }
 
 bool is_prefix(const std::string& part, const std::string& whole) {
@@ -175,7 +175,7 @@ void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
     const std::string& wanted = split.files[n - 1];
     const std::string& got = files[name];
     EXPECT_TRUE(is_prefix(got, wanted)) << name;
-    if (fault.host_error != 0 && fault.message != "Disk full") {
+    if (fault.host_error != 0 && fault.message != texts::disk_full) {
       EXPECT_EQ(got.size() % 512, 0u) << name << ": a line was cut";
     }
     if (got != wanted) reached_the_end = true;
@@ -197,13 +197,14 @@ TEST_P(RunFaults, EveryFailingCallEndsTheRunWithItsReportAndLosesNothing) {
   std::vector<Fault> faults;
   for (std::size_t kind = 0; kind < call_names.size(); ++kind) {
     const auto call = static_cast<FileSystemCall>(kind);
-    const std::string message =
-        call == FileSystemCall::current_directory ? "Device unavailable" : "Device I/O error";
+    const std::string message = call == FileSystemCall::current_directory
+                                    ? texts::device_unavailable
+                                    : texts::device_io_error;
     for (int after = 0; after < reference.calls[kind]; ++after) {
       faults.push_back({call, EIO, after, message});
       if (call == FileSystemCall::write) {
-        faults.push_back({call, ENOSPC, after, "Disk full"});
-        faults.push_back({call, 0, after, "Disk full"});
+        faults.push_back({call, ENOSPC, after, texts::disk_full});
+        faults.push_back({call, 0, after, texts::disk_full});
       }
     }
   }

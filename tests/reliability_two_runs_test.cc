@@ -94,8 +94,8 @@ std::vector<EndedRun> run_together(const std::vector<fs::path>& directories,
 }
 
 bool ends_with_permission_denied(const std::string& output) {
-  static const std::regex report(
-      "\r\nPermission denied in module OSPLOTM  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+  static const std::regex report("\r\n" + texts::permission_denied + texts::report_middle +
+                                 "[0-9A-F]{4}:[0-9A-F]{4}\r\n$");
   return std::regex_search(output, report);
 }
 

@@ -157,7 +157,7 @@ TEST(RunScreenTest, ARunTimeErrorAtTheConsoleAsksForAKeyAndEndsWith255) {
   PtyProcess program({OSPLOTM_BINARY}, {scratch.path(), false});
   ASSERT_TRUE(program.read_until(
       [](const std::string& output) { return shows(output, texts::return_prompt); }));
-  EXPECT_TRUE(shows(program.output(), "Input past end of file in module OSPLOTM  at address "));
+  EXPECT_TRUE(shows(program.output(), texts::input_past_end + texts::report_middle));
   const auto never = [](const std::string&) { return false; };
   for (int attempt = 0; attempt < 100 && !has_ended(program.pid()); ++attempt) {
     program.send("x");
@@ -251,13 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, TellingTest,
     ::testing::Values(TellingCase{"CleanRun", clean_tree, 0, ""},
                       TellingCase{"RunTimeError", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file"},
+                                  texts::diagnostic_start + texts::input_past_end},
                       TellingCase{"RunTimeErrorOnAShortTerminal", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file", 20, 80},
+                                  texts::diagnostic_start + texts::input_past_end, 20, 80},
                       TellingCase{"RunTimeErrorResizedAtThePrompt", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file", 25, 80, 30, 100},
+                                  texts::diagnostic_start + texts::input_past_end, 25, 80, 30, 100},
                       TellingCase{"RunTimeErrorShrunkAtThePrompt", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file", 25, 80, 20, 70},
+                                  texts::diagnostic_start + texts::input_past_end, 25, 80, 20, 70},
                       TellingCase{"CleanRunResizedInTheWait", clean_tree, 0, "", 25, 80, 20, 70}),
     [](const ::testing::TestParamInfo<TellingCase>& info) { return info.param.name; });
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "cases/texts.h"
+
 namespace osplotm {
 namespace {
 
@@ -68,8 +70,8 @@ TEST(RunTimeError, LocationsNameTheCallingLine) {
     return std::string(line);
   }());
   EXPECT_NE(location_text(Where::current()), text);
-  EXPECT_STREQ(error_text(53), "File not found");
-  EXPECT_STREQ(error_text(1), "Unprintable error");
+  EXPECT_EQ(error_text(53), test::texts::file_not_found);
+  EXPECT_EQ(error_text(1), test::texts::unprintable_error);
 }
 
 // The report's location must tell one failing call from every other, so no

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
 #include "files/text_channel.h"
@@ -22,11 +23,11 @@ constexpr Where site = Where::current();
 TEST(FatalErrorReportTest, ReportLineIsTextModuleFieldAndLocation) {
   const std::string location = location_text(site);
   EXPECT_EQ(fatal_error_report(53, site),
-            "File not found in module OSPLOTM  at address " + location);
+            test::texts::file_not_found + test::texts::report_middle + location);
   EXPECT_EQ(fatal_error_report(62, site),
-            "Input past end of file in module OSPLOTM  at address " + location);
+            test::texts::input_past_end + test::texts::report_middle + location);
   EXPECT_EQ(fatal_error_report(200, site),
-            "Unprintable error in module OSPLOTM  at address " + location);
+            test::texts::unprintable_error + test::texts::report_middle + location);
   EXPECT_EQ(location.size(), 9u);
   EXPECT_EQ(location[4], ':');
 }

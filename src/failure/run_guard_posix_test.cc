@@ -178,7 +178,8 @@ TEST_F(RunGuardTest, RunTimeErrorOnTheTerminalReportsPromptsAndEndsWith255) {
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(scratch.read("OUT.TXT"), "one\r\ntwo\r\n");
   // After the key, below the prompt: the diagnostic line.
-  EXPECT_TRUE(output.standard_error.starts_with("osplotm: File not found"))
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
       << output.standard_error;
   EXPECT_TRUE(standard_error_below(child.output()));
 }
@@ -209,7 +210,8 @@ TEST_F(RunGuardTest, RedirectedOutputGetsTheReportAsBytesAndNoPrompt) {
   EXPECT_EQ(scratch.read("OUT.TXT"), "kept\r\n");
   const test::TerminalOutput output = split_at_standard_error(child.output());
   EXPECT_EQ(output.screen, "") << "nothing of the screen reaches the terminal";
-  EXPECT_TRUE(output.standard_error.starts_with("osplotm: Input past end of file"))
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::input_past_end))
       << output.standard_error;
   EXPECT_TRUE(test::plain_standard_error_lines(output.standard_error));
 }
@@ -224,7 +226,8 @@ TEST_F(RunGuardTest, RedirectedInputShowsTheReportWithoutPrompt) {
   EXPECT_EQ(screen.row_text(11).substr(0, report_line().size()), report_line());
   EXPECT_EQ(child.output().find(prompt), std::string::npos);
   EXPECT_EQ(screen.cursor_row(), 12);
-  EXPECT_TRUE(output.standard_error.starts_with("osplotm: File not found"))
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
       << output.standard_error;
   EXPECT_TRUE(standard_error_below(child.output()));
 }
@@ -304,7 +307,8 @@ TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   EXPECT_EQ(screen.row_text(screen.cursor_row()), std::string(80, ' ')) << "on a fresh line";
   EXPECT_TRUE(screen.scrollback().empty()) << "nothing wrapped or scrolled";
   // Then the diagnostic line, the terminal scrolling to make room for it.
-  EXPECT_TRUE(output.standard_error.starts_with("osplotm: File not found"))
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
       << output.standard_error;
   EXPECT_TRUE(standard_error_below(child.output(), 20, 80));
 }

@@ -213,7 +213,8 @@ TEST_F(WineConsole, TheReportWaitsForAKey) {
     }
     ASSERT_GT(prompt_row, 0) << program->output();
     ASSERT_LT(prompt_row, VTermScreen::rows);
-    EXPECT_TRUE(shown->row_text(prompt_row + 1).starts_with("osplotm: Input past end of file"))
+    EXPECT_TRUE(shown->row_text(prompt_row + 1)
+                    .starts_with(texts::diagnostic_start + texts::input_past_end))
         << shown->row_text(prompt_row + 1);
     EXPECT_EQ(shown->cursor_column(), 1);
     EXPECT_GT(shown->cursor_row(), prompt_row + 1);
