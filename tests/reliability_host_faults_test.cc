@@ -162,9 +162,9 @@ TEST_P(HostFaults, EndWithTheirReportAndLeaveTheFilesAsTheTableSays) {
   const ChildRun run = run_program_in_child(directory.path(), [&](auto&) { fault.in_child(); });
 
   EXPECT_EQ(run.status, 255);
-  EXPECT_TRUE(std::regex_search(run.output,
-                                std::regex(escaped("\r\n" + fault.message + texts::report_middle) +
-                                           "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
+  EXPECT_TRUE(std::regex_search(
+      run.output, std::regex(escaped("\r\n" + fault.message + texts::in_module_at_address) +
+                             "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
       << run.output.substr(run.output.size() > 120 ? run.output.size() - 120 : 0);
 
   FileTree expected = fault.setup;

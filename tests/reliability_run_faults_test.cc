@@ -93,8 +93,8 @@ std::string escaped(const std::string& literal) {
 
 bool ends_with_report(const std::string& output, const std::string& message) {
   static const std::string location = "[0-9A-F]{4}:[0-9A-F]{4}\r\n$";
-  return std::regex_search(output,
-                           std::regex(escaped("\r\n" + message + texts::report_middle) + location));
+  return std::regex_search(
+      output, std::regex(escaped("\r\n" + message + texts::in_module_at_address) + location));
 }
 
 bool is_prefix(const std::string& part, const std::string& whole) {

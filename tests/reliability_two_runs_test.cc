@@ -94,7 +94,7 @@ std::vector<EndedRun> run_together(const std::vector<fs::path>& directories,
 }
 
 bool ends_with_permission_denied(const std::string& output) {
-  static const std::regex report("\r\n" + texts::permission_denied + texts::report_middle +
+  static const std::regex report("\r\n" + texts::permission_denied + texts::in_module_at_address +
                                  "[0-9A-F]{4}:[0-9A-F]{4}\r\n$");
   return std::regex_search(output, report);
 }

@@ -157,7 +157,7 @@ TEST(RunScreenTest, ARunTimeErrorAtTheConsoleAsksForAKeyAndEndsWith255) {
   PtyProcess program({OSPLOTM_BINARY}, {scratch.path(), false});
   ASSERT_TRUE(program.read_until(
       [](const std::string& output) { return shows(output, texts::return_prompt); }));
-  EXPECT_TRUE(shows(program.output(), texts::input_past_end + texts::report_middle));
+  EXPECT_TRUE(shows(program.output(), texts::input_past_end + texts::in_module_at_address));
   const auto never = [](const std::string&) { return false; };
   for (int attempt = 0; attempt < 100 && !has_ended(program.pid()); ++attempt) {
     program.send("x");

@@ -23,11 +23,11 @@ constexpr Where site = Where::current();
 TEST(FatalErrorReportTest, ReportLineIsTextModuleFieldAndLocation) {
   const std::string location = location_text(site);
   EXPECT_EQ(fatal_error_report(53, site),
-            test::texts::file_not_found + test::texts::report_middle + location);
+            test::texts::file_not_found + test::texts::in_module_at_address + location);
   EXPECT_EQ(fatal_error_report(62, site),
-            test::texts::input_past_end + test::texts::report_middle + location);
+            test::texts::input_past_end + test::texts::in_module_at_address + location);
   EXPECT_EQ(fatal_error_report(200, site),
-            test::texts::unprintable_error + test::texts::report_middle + location);
+            test::texts::unprintable_error + test::texts::in_module_at_address + location);
   EXPECT_EQ(location.size(), 9u);
   EXPECT_EQ(location[4], ':');
 }

@@ -43,7 +43,7 @@ inline std::string file_field_stream(const std::string& name) {
 
 // The report of a run-time error, up to its location.
 inline std::string report_start(const std::string& message) {
-  return "\r\n" + message + texts::report_middle;
+  return "\r\n" + message + texts::in_module_at_address;
 }
 
 }  // namespace osplotm::test

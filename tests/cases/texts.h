@@ -47,7 +47,7 @@ inline const std::string permission_denied = "Permission denied";
 inline const std::string path_file_access_error = "Path/File access error";
 inline const std::string path_not_found = "Path not found";
 inline const std::string unprintable_error = "Unprintable error";
-inline const std::string report_middle = " in module OSPLOTM  at address ";
+inline const std::string in_module_at_address = " in module OSPLOTM  at address ";
 
 // Standard error.
 inline const std::string diagnostic_start = "osplotm: ";
