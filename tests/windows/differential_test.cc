@@ -405,7 +405,8 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
   }
   write_tree(tree, {{"OSPLOTM.CFG", configuration}});
   fs::remove(tree / "OSPLOTM.ERR");
-  const Finished again = finish(start({wine_run, windows_binary}, tree));
+  // It splits, so it ends with the wait: on a terminal, a key ends it.
+  const Finished again = finish_on_terminal({wine_run, windows_binary}, tree);
   EXPECT_EQ(again.status, 0) << configuration;
   EXPECT_TRUE(again.errors.empty());
 }
