@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.add_directory("/BBS/OUT");
   osplotm::platform::set_file_system(&files);
   osplotm::set_start_state();
-  osplotm::reset_console();
+  osplotm::console() = osplotm::Console{};
 
   int status = 0;  // 0: returned
   int error = 0;

@@ -34,10 +34,10 @@ TEST(FatalErrorReportTest, ReportLineIsTextModuleFieldAndLocation) {
 
 class FatalErrorOffScreenTest : public ::testing::Test {
  protected:
-  FatalErrorOffScreenTest() : in_scratch_(scratch_.path()) { reset_console(); }
+  FatalErrorOffScreenTest() : in_scratch_(scratch_.path()) { console() = Console{}; }
   ~FatalErrorOffScreenTest() override {
     close_all_quietly();
-    reset_console();
+    console() = Console{};
   }
 
   int status_of(int number) {

@@ -82,7 +82,7 @@ TEST_F(PanelOnATerminalTest, FollowsTheSpinnerTheChartAndTheFileNameStepByStep) 
 TEST(PanelShownAtOnce, TheTerminalHasTheWholePanelWhenDrawPanelReturns) {
   platform::RecordingStreams streams{true};
   ConsoleOutput output{streams};
-  reset_console();
+  console() = Console{};
   {
     test::AttachedOutput attached(output);
     set_start_state();

@@ -19,7 +19,7 @@ namespace osplotm::test {
 // per copied line, one chart frame per line without a pause, each file's
 // name in file_field.
 inline Console panel_after_splitting(const std::string& source) {
-  reset_console();
+  console() = Console{};
   set_start_state();
   draw_panel();
   state.chart_preset = 1;
@@ -55,7 +55,7 @@ inline Console completed(Console screen) {
 
 // The failure notice over the panel as it was drawn.
 inline Console with_failure_notice() {
-  reset_console();
+  console() = Console{};
   set_start_state();
   draw_panel();
   Console screen = console();
