@@ -3,7 +3,9 @@
 // the log that stay as they were; warnings for a source that splits in a
 // surprising way, beside files and a status that stay as they were; nothing
 // for a clean run. And osplotm --check, which reads as a run reads and
-// writes nothing.
+// writes nothing. A run that splits ends with the 5-second wait: those
+// runs go on a terminal whose key ends it, standard error still into a
+// file; one clean run without a terminal sits through the wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -20,10 +22,12 @@
 #include "cases/expected_stream.h"
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
 #include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_run.h"
 
 namespace osplotm::test {
 namespace {
@@ -148,23 +152,23 @@ const Failure failures[] = {
     {"NoConfiguration",
      {},
      1,
-     "Could not find config file (OSPLOTM.CFG).",
+     texts::no_configuration,
      {"no configuration", "OSPLOTM.CFG", "missing or empty", "start osplotm in the directory"}},
     {"ConfigurationWithLfLineEnds",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\nOUT\n"}},
      255,
-     "Input past end of file",
+     texts::input_past_end,
      {"reading the configuration OSPLOTM.CFG (line 2)",
       "lines of OSPLOTM.CFG must end in CR LF; this one ends in LF"}},
     {"ConfigurationOfOneLine",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n"}},
      255,
-     "Input past end of file",
+     texts::input_past_end,
      {"the configuration OSPLOTM.CFG (line 2)", "OSPLOTM.CFG has 1 line;", "pairs of lines"}},
     {"BlankLineAfterTheLastPair",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n\r\n"}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Input past end of file",
+     texts::input_past_end,
      {"line 3 is blank", "remove the blank line"}},
     {"BlankFirstLine",
      {{"OSPLOTM.CFG", "\r\n" + configuration}, {"GRAPHS.BBS", two_screens}},
@@ -192,12 +196,12 @@ const Failure failures[] = {
      {{"OSPLOTM.CFG", "Wildcat Stats\\Graphs.bbs\r\nOUT\r\n"},
       {"Wildcat Stats/Graphs.bbs", two_screens}},
      1,
-     "Could not find source file (GRAPHS.BBS).",
+     texts::no_source("GRAPHS.BBS"),
      {"no source file", "OSPLOTM.CFG line 1", "\"Wildcat Stats\" holds a space"}},
     {"SourceMissing",
      {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}},
      1,
-     "Could not find source file (NONE.BBS).",
+     texts::no_source("NONE.BBS"),
      {"\\NONE.BBS", "OSPLOTM.CFG line 1", "no such file"}},
     {"SourceIsADirectory",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS/", ""}, {"OUT/", ""}},
@@ -224,7 +228,7 @@ const Failure failures[] = {
     {"SourceNameLongerThanEight",
      {{"OSPLOTM.CFG", "GRAPHSTATISTICS.BBS\r\nOUT\r\n"}},
      255,
-     "Bad file name",
+     texts::bad_file_name,
      {"GRAPHSTATISTICS.BBS", "OSPLOTM.CFG line 1", "GRAPHSTATISTICS is longer than 8 characters"}},
     {"WorkingDirectoryTooDeep",
      in_a_directory_too_deep(),
@@ -242,18 +246,18 @@ const Failure failures[] = {
     {"SourceNameWithASpace",
      {{"OSPLOTM.CFG", "MY GRAPHS.BBS\r\nOUT\r\n"}},
      255,
-     "Bad file name",
+     texts::bad_file_name,
      {"MY GRAPHS.BBS", "holds a space"}},
     {"TheHundredthScreen",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", hundred_screens()}, {"OUT/", ""}},
      255,
-     "Bad file name",
+     texts::bad_file_name,
      {"OSPLOT100.BBS", "at most 99 screens"}},
     // Directories.
     {"OutputDirectoryMissing",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nNOWHERE\r\n"}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"OSPLOT1.BBS", "OSPLOTM.CFG line 2", "no NOWHERE in /", "No such file or directory",
       "create the directory NOWHERE"}},
     {"OutputDirectoryOfTenCharacters",
@@ -261,12 +265,12 @@ const Failure failures[] = {
       {"GRAPHS.BBS", two_screens},
       {"DISPLAYFILES/", ""}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"DISPLAYF.ILE", "DISPLAYFILES is longer than 8 characters"}},
     {"OutputDirectoryWithATrailingSpace",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT \r\n"}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"\"OUT \" starts or ends in a space"}},
     {"OutputDirectoryOnANetworkPath",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n\\\\server\\bbs\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
@@ -288,13 +292,13 @@ const Failure failures[] = {
     {"OutputDirectoryIsAPlainFile",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT", "a file\r\n"}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"OUT in /", "is no directory", "move the file OUT away"}},
     // Permissions.
     {"ReadOnlyConfiguration",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Path/File access error",
+     texts::path_file_access_error,
      {"opening for appending the configuration OSPLOTM.CFG", "/OSPLOTM.CFG)", "read-only",
       "make it writable (chmod u+w /", "; on Windows attrib -r)"},
      "OSPLOTM.CFG"},
@@ -304,7 +308,7 @@ const Failure failures[] = {
       {"OUT/", ""},
       {"OUT/OSPLOT2.BBS", "older\r\n"}},
      255,
-     "Path/File access error",
+     texts::path_file_access_error,
      {"the output file OSPLOT2.BBS", "read-only", "attrib -r"},
      "OUT/OSPLOT2.BBS"},
     // Sharing.
@@ -314,7 +318,7 @@ const Failure failures[] = {
       {"OUT/", ""},
       {"OUT/OSPLOT2.BBS", "older\r\n"}},
      255,
-     "Permission denied",
+     texts::permission_denied,
      {"OSPLOT2.BBS is open in another program"},
      nullptr,
      "OUT/OSPLOT2.BBS"},
@@ -341,7 +345,7 @@ const Failure failures[] = {
     {"LfOnlySourceOver32K",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", lf_only_source_over_32k()}, {"OUT/", ""}},
      255,
-     "Illegal function call",
+     texts::illegal_function_call,
      {"reading the source file", "line 1 of GRAPHS.BBS is 32,767 bytes long or more",
       "its lines end in LF only"}},
     {"AScreenWithoutItsPause",
@@ -349,7 +353,7 @@ const Failure failures[] = {
       {"GRAPHS.BBS", "@CLS@A\r\n@PAUSE@\r\n@CLS@B\r\n@CLS@C\r\n"},
       {"OUT/", ""}},
      255,
-     "File already open",
+     texts::file_already_open,
      {"OSPLOT3.BBS", "has no @PAUSE@ line"}},
 };
 
@@ -384,7 +388,7 @@ TEST_P(FailureTest, ReportsAsEverAndTellsTheFileAndTheCauseOnStandardError) {
     EXPECT_FALSE(std::filesystem::exists(directory / "OSPLOTM.ERR"));
   }
   ASSERT_EQ(line_count(run.errors), 1u) << run.errors;
-  EXPECT_TRUE(run.errors.starts_with("osplotm: ")) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::diagnostic_start)) << run.errors;
   EXPECT_TRUE(run.errors.ends_with("\n"));
   // No byte a file gave reaches the terminal as it is.
   EXPECT_EQ(run.errors.find_first_of(std::string("\r\x1b\0", 3)), std::string::npos);
@@ -510,17 +514,17 @@ TEST_P(SurpriseTest, SplitsAsEverAndWarnsOnStandardError) {
   const Surprise& surprise = GetParam();
   write_tree(scratch_.path(), surprise.setup);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  const TerminalRun run = run_ending_the_wait(scratch_.path());
 
+  EXPECT_TRUE(run.reached_wait) << run.output;
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.output.starts_with(panel_stream()));
-  EXPECT_TRUE(run.output.ends_with(four_beeps)) << run.output;
   EXPECT_EQ(read_tree(scratch_.path()),
             after_split(surprise.setup, surprise.setup.at("GRAPHS.BBS")));
   EXPECT_GE(line_count(run.errors), 1u);
   EXPECT_LE(line_count(run.errors), 4u) << run.errors;
   for (std::size_t at = 0; at < run.errors.size(); at = run.errors.find('\n', at) + 1) {
-    EXPECT_EQ(run.errors.compare(at, 18, "osplotm: warning: "), 0) << run.errors;
+    EXPECT_EQ(run.errors.compare(at, texts::warning_start.size(), texts::warning_start), 0)
+        << run.errors;
   }
   expect_words(run.errors, surprise.words);
 }
@@ -553,11 +557,29 @@ TEST_P(CleanRunTest, WritesEveryScreenAndNothingOnStandardError) {
       {"OSPLOTM.CFG", GetParam().configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}};
   write_tree(scratch_.path(), setup);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  const TerminalRun run = run_ending_the_wait(scratch_.path());
+
+  EXPECT_TRUE(run.reached_wait) << run.output;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_tree(scratch_.path()), after_split(setup, two_screens));
+  EXPECT_EQ(run.errors, "");
+}
+
+// Without a terminal no key can end the wait: the run sits through its
+// five seconds, and its standard output is the panel's stream and the four
+// beeps.
+TEST(CleanRunWithoutATerminalTest, WaitsItsFiveSecondsAndEndsWithTheBeeps) {
+  ScratchDir scratch;
+  const FileTree setup = {
+      {"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}};
+  write_tree(scratch.path(), setup);
+
+  const ProgramRun run = run_without_terminal(scratch.path());
 
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.output.starts_with(panel_stream()));
-  EXPECT_EQ(read_tree(scratch_.path()), after_split(setup, two_screens));
+  EXPECT_TRUE(run.output.ends_with(four_beeps)) << run.output;
+  EXPECT_EQ(read_tree(scratch.path()), after_split(setup, two_screens));
   EXPECT_EQ(run.errors, "");
 }
 
@@ -597,16 +619,17 @@ const Check checks[] = {
     {"NoConfiguration",
      {{"GRAPHS.BBS", two_screens}},
      2,
-     {"osplotm: no configuration: C:\\",
+     {texts::no_configuration_diagnostic + "C:\\",
       "outcome: a run would fail with status 1 (the failure notice, logged in OSPLOTM.ERR)"}},
     {"EmptyConfiguration",
      {{"OSPLOTM.CFG", ""}},
      2,
-     {"osplotm: no configuration: C:\\", "outcome: a run would fail with status 1"}},
+     {texts::no_configuration_diagnostic + "C:\\", "outcome: a run would fail with status 1"}},
     {"OutputDirectoryMissing",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
      2,
-     {"source: GRAPHS.BBS", "osplotm: Path not found writing the output file OSPLOT1.BBS",
+     {"source: GRAPHS.BBS",
+      texts::diagnostic_start + texts::path_not_found + " writing the output file OSPLOT1.BBS",
       "outcome: a run would fail with status 255 (Path not found)"}},
     {"AScreenWithoutItsPause",
      {{"OSPLOTM.CFG", configuration},
@@ -614,7 +637,8 @@ const Check checks[] = {
       {"OUT/", ""}},
      2,
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
-      "OSPLOT2.BBS: 2 lines", "osplotm: File already open writing the output file OSPLOT3.BBS",
+      "OSPLOT2.BBS: 2 lines",
+      texts::diagnostic_start + texts::file_already_open + " writing the output file OSPLOT3.BBS",
       "outcome: a run would fail with status 255 (File already open)"}},
     // The run would stop at the read-only fifth file, long before the
     // hundredth screen.
@@ -626,7 +650,8 @@ const Check checks[] = {
      2,
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 1 line, ",
       "OSPLOT2.BBS: 1 line, ", "OSPLOT3.BBS: 1 line, ", "OSPLOT4.BBS: 1 line, ",
-      "osplotm: Path/File access error writing the output file OSPLOT5.BBS",
+      texts::diagnostic_start + texts::path_file_access_error +
+          " writing the output file OSPLOT5.BBS",
       "outcome: a run would fail with status 255 (Path/File access error)"},
      "OUT/OSPLOT5.BBS"},
 };
@@ -666,14 +691,16 @@ INSTANTIATE_TEST_SUITE_P(Setups, CheckTest, ::testing::ValuesIn(checks),
 struct TableSetup {
   std::string name;
   FileTree setup;
+  bool succeeds;
   const char* read_only = nullptr;
   friend void PrintTo(const TableSetup& setup, std::ostream* out) { *out << setup.name; }
 };
 
 std::vector<TableSetup> every_setup() {
   std::vector<TableSetup> setups;
-  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup});
-  for (const auto& run : failing::runs()) setups.push_back({run.name, run.setup, run.read_only});
+  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup, true});
+  for (const auto& run : failing::runs())
+    setups.push_back({run.name, run.setup, false, run.read_only});
   return setups;
 }
 
@@ -717,7 +744,15 @@ TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
   }
 
   const ProgramRun check = run_without_terminal(checked_.path(), {"--check"});
-  const ProgramRun run = run_without_terminal(run_.path());
+  // A successful run's wait ends on a key; a failing run has none.
+  ProgramRun run;
+  if (setup.succeeds) {
+    const TerminalRun on_terminal = run_ending_the_wait(run_.path());
+    EXPECT_TRUE(on_terminal.reached_wait) << on_terminal.output;
+    run = {on_terminal.status, on_terminal.output, on_terminal.errors};
+  } else {
+    run = run_without_terminal(run_.path());
+  }
 
   const std::vector<std::string> told = lines_of(run.errors);
   std::vector<std::string> planned = lines_of(check.output);
@@ -729,7 +764,7 @@ TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
   // The warnings and the diagnostic, the same lines.
   std::vector<std::string> check_told;
   for (const std::string& line : planned) {
-    if (line.starts_with("osplotm: ")) check_told.push_back(line);
+    if (line.starts_with(texts::diagnostic_start)) check_told.push_back(line);
   }
   ASSERT_EQ(check_told.size(), told.size()) << check.output << "\n--\n" << run.errors;
   for (std::size_t line = 0; line < told.size(); ++line) {

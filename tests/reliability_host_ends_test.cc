@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "common/run_time_error.h"
 #include "console/console.h"
 #include "errors/error_numbers.h"
 #include "failure/run_guard.h"
+#include "failure/run_guard_seam.h"
 #include "run/run.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
@@ -191,7 +193,8 @@ TEST_P(FileSizeLimitTest, IsADiskFullWithEveryByteKept) {
   EXPECT_EQ(ending.signal, 0) << "ended by " << sigabbrev_np(ending.signal);
   EXPECT_EQ(ending.status, 255);
   EXPECT_TRUE(ending.modes_kept);
-  EXPECT_TRUE(screen_shows(ending.program, "Disk full in module OSPLOTM")) << ending.program;
+  EXPECT_TRUE(screen_shows(ending.program, texts::disk_full + " in module OSPLOTM"))
+      << ending.program;
   expect_screen_handed_back(ending.program);
 
   const ExpectedSplit split = expected_split(source);
@@ -616,12 +619,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitingPoint{"AtTheReportsPrompt", failing_at_the_end, nullptr,
                      [](pid_t, const std::string& output) {
-                       return screen_shows(output, "Hit any key to return to system");
+                       return screen_shows(output, texts::return_prompt);
                      },
                      SIGTERM},
         WaitingPoint{"AtTheReportsPromptCtrlC", failing_at_the_end, nullptr,
                      [](pid_t, const std::string& output) {
-                       return screen_shows(output, "Hit any key to return to system");
+                       return screen_shows(output, texts::return_prompt);
                      },
                      SIGINT},
         WaitingPoint{

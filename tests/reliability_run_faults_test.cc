@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
@@ -52,8 +53,7 @@ const std::string source = line_of("@CLS@ Callers") + line_of("\xDB\xDB\xDB") + 
                            line_of("@CLS@ Uploads") + line_of("\xB1\xB1") + line_of("@PAUSE@") +
                            line_of("@CLS@ Downloads") + line_of("@PAUSE@");
 const std::string configuration = "GRAPHS.BBS\r\nOUT\r\n";
-const std::string older_log =
-    log_separator + "Could not find source file (OLD.BBS).\r\n" + log_separator;
+const std::string older_log = log_separator + texts::no_source("OLD.BBS") + "\r\n" + log_separator;
 const std::string left_by_an_earlier_run = "from an earlier run\r\n";
 
 // The run directory: OSPLOT3.BBS and OSPLOT9.BBS are there from an earlier
@@ -84,11 +84,11 @@ const Scenario scenarios[] = {
     {"NoConfiguration",
      {{"GRAPHS.BBS", source}, {"OSPLOTM.ERR", older_log}},
      1,
-     "Could not find config file (OSPLOTM.CFG)."},
+     texts::no_configuration},
     {"NoSource",
      {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}, {"OSPLOTM.ERR", older_log}, {"OUT/", ""}},
      1,
-     "Could not find source file (NONE.BBS)."},
+     texts::no_source("NONE.BBS")},
 };
 
 std::string escaped(const std::string& literal) {
@@ -99,7 +99,7 @@ std::string escaped(const std::string& literal) {
 bool ends_with_report(const std::string& output, const std::string& message) {
   static const std::string location = "[0-9A-F]{4}:[0-9A-F]{4}\r\n$";
   return std::regex_search(
-      output, std::regex(escaped("\r\n" + message + " in module OSPLOTM  at address ") + location));
+      output, std::regex(escaped("\r\n" + message + texts::in_module_at_address) + location));
 }
 
 bool is_prefix(const std::string& part, const std::string& whole) {
@@ -188,7 +188,7 @@ void check_run_with_fault(const Scenario& scenario, const Fault& fault, const Fi
     const std::string& wanted = split.files[n - 1];
     const std::string& got = files[name];
     EXPECT_TRUE(is_prefix(got, wanted)) << name;
-    if (fault.host_error != 0 && fault.message != "Disk full") {
+    if (fault.host_error != 0 && fault.message != texts::disk_full) {
       EXPECT_EQ(got.size() % 512, 0u) << name << ": a line was cut";
     }
     if (got != wanted) reached_the_end = true;
@@ -210,13 +210,14 @@ TEST_P(RunFaults, EveryFailingCallEndsTheRunWithItsReportAndLosesNothing) {
   std::vector<Fault> faults;
   for (std::size_t kind = 0; kind < call_names.size(); ++kind) {
     const auto call = static_cast<FileSystemCall>(kind);
-    const std::string message =
-        call == FileSystemCall::current_directory ? "Device unavailable" : "Device I/O error";
+    const std::string message = call == FileSystemCall::current_directory
+                                    ? texts::device_unavailable
+                                    : texts::device_io_error;
     for (int after = 0; after < reference.calls[kind]; ++after) {
       faults.push_back({call, EIO, after, message});
       if (call == FileSystemCall::write) {
-        faults.push_back({call, ENOSPC, after, "Disk full"});
-        faults.push_back({call, 0, after, "Disk full"});
+        faults.push_back({call, ENOSPC, after, texts::disk_full});
+        faults.push_back({call, 0, after, texts::disk_full});
       }
     }
   }

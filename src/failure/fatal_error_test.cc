@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
 #include "console/console_output.h"
@@ -12,11 +13,13 @@
 #include "files/text_channel.h"
 #include "platform/keyboard.h"
 #include "support/installed.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 
@@ -25,21 +28,21 @@ constexpr Where site = Where::current();
 TEST(FatalErrorReportTest, ReportLineIsTextModuleFieldAndLocation) {
   const std::string location = location_text(site);
   EXPECT_EQ(fatal_error_report(53, site),
-            "File not found in module OSPLOTM  at address " + location);
+            test::texts::file_not_found + test::texts::in_module_at_address + location);
   EXPECT_EQ(fatal_error_report(62, site),
-            "Input past end of file in module OSPLOTM  at address " + location);
+            test::texts::input_past_end + test::texts::in_module_at_address + location);
   EXPECT_EQ(fatal_error_report(200, site),
-            "Unprintable error in module OSPLOTM  at address " + location);
+            test::texts::unprintable_error + test::texts::in_module_at_address + location);
   EXPECT_EQ(location.size(), 9u);
   EXPECT_EQ(location[4], ':');
 }
 
 class FatalErrorOffScreenTest : public ::testing::Test {
  protected:
-  FatalErrorOffScreenTest() : in_scratch_(scratch_.path()) { reset_console(); }
+  FatalErrorOffScreenTest() : in_scratch_(scratch_.path()) { console() = Console{}; }
   ~FatalErrorOffScreenTest() override {
     close_all_quietly();
-    reset_console();
+    console() = Console{};
   }
 
   int status_of(int number) {

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "state/program_state.h"
 #include "support/channel_test_support.h"
+#include "support/open_channel.h"
 #include "support/host_error_codes.h"
 #include "support/installed.h"
 #include "support/scratch_dir.h"
@@ -70,7 +71,7 @@ TEST_P(LogEntryFaultTest, LeavesTheLogAsItWas) {
     const int number = test::error_of(report_missing_source);
     EXPECT_TRUE(faulty.fault_met());
     EXPECT_EQ(number, short_write ? error::disk_full : error::device_io_error);
-    EXPECT_FALSE(channel_is_open(1));
+    EXPECT_FALSE(test::channel_is_open(1));
     EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().kept);
   }
 }

@@ -9,6 +9,7 @@
 #include "console/console_output.h"
 #include "failure/diagnostic.h"
 #include "failure/fatal_error.h"
+#include "failure/run_guard_seam.h"
 #include "files/text_channel.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"

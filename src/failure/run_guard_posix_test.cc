@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
 #include "console/console_output.h"
@@ -23,7 +24,7 @@
 #include "posix/posix_terminal_calls.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
-#include "support/told_on_terminal.h"
+#include "support/standard_error_on_terminal.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm {
@@ -33,12 +34,12 @@ using namespace std::chrono_literals;
 using test::PtyOptions;
 using test::PtyProcess;
 using test::ScratchDir;
-using test::split_told;
-using test::told_below;
+using test::split_at_standard_error;
+using test::standard_error_below;
 using test::VTermScreen;
 
 constexpr Where raise_site = Where::current();
-constexpr std::string_view prompt = "Hit any key to return to system";
+const std::string& prompt = test::texts::return_prompt;
 
 // Runs body through guarded_run; afterwards the terminal must have its
 // modes back and no byte of a key left over, else the status says which.
@@ -166,7 +167,7 @@ TEST_F(RunGuardTest, RunTimeErrorOnTheTerminalReportsPromptsAndEndsWith255) {
   child.send("\x1b[A");                                // one arrow key, three bytes
   if (!child.wait_for_exit(3s)) child.send("\x1b[A");  // came during the pause: emptied
   EXPECT_EQ(child.wait(), 255);
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   VTermScreen screen;
   show(output.screen, screen);
   EXPECT_EQ(screen.row_text(10).substr(29, 4), "work");
@@ -179,8 +180,10 @@ TEST_F(RunGuardTest, RunTimeErrorOnTheTerminalReportsPromptsAndEndsWith255) {
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(scratch.read("OUT.TXT"), "one\r\ntwo\r\n");
   // After the key, below the prompt: the diagnostic line.
-  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
-  EXPECT_TRUE(told_below(child.output()));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(child.output()));
 }
 
 TEST_F(RunGuardTest, AKeyTypedBeforeThePromptDoesNotAnswerIt) {
@@ -207,24 +210,28 @@ TEST_F(RunGuardTest, RedirectedOutputGetsTheReportAsBytesAndNoPrompt) {
   EXPECT_EQ(scratch.read("STDOUT.TXT"),
             "abc\r\n" + fatal_error_report(error::input_past_end, raise_site) + "\r\n");
   EXPECT_EQ(scratch.read("OUT.TXT"), "kept\r\n");
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   EXPECT_EQ(output.screen, "") << "nothing of the screen reaches the terminal";
-  EXPECT_TRUE(output.told.starts_with("osplotm: Input past end of file")) << output.told;
-  EXPECT_TRUE(test::plain_told_lines(output.told));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::input_past_end))
+      << output.standard_error;
+  EXPECT_TRUE(test::plain_standard_error_lines(output.standard_error));
 }
 
 TEST_F(RunGuardTest, RedirectedInputShowsTheReportWithoutPrompt) {
   PtyProcess child([] { return run_checked(file_not_found_after_work); },
                    PtyOptions{scratch.path(), true});
   EXPECT_EQ(child.wait(5s), 255);
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   VTermScreen screen;
   show(output.screen, screen);
   EXPECT_EQ(screen.row_text(11).substr(0, report_line().size()), report_line());
   EXPECT_EQ(child.output().find(prompt), std::string::npos);
   EXPECT_EQ(screen.cursor_row(), 12);
-  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
-  EXPECT_TRUE(told_below(child.output()));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(child.output()));
 }
 
 class SignalTest : public RunGuardTest, public ::testing::WithParamInterface<int> {};
@@ -290,7 +297,7 @@ TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   ASSERT_TRUE(child.read_until(prompt_shown, 5s)) << "the prompt is out of sight";
   for (int attempt = 0; attempt < 50 && !child.wait_for_exit(100ms); ++attempt) child.send("k");
   EXPECT_EQ(child.wait(), 255);
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   VTermScreen screen(20, 80);
   screen.feed(output.screen);
   bool report_shown = false;
@@ -302,8 +309,10 @@ TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   EXPECT_EQ(screen.row_text(screen.cursor_row()), std::string(80, ' ')) << "on a fresh line";
   EXPECT_TRUE(screen.scrollback().empty()) << "nothing wrapped or scrolled";
   // Then the diagnostic line, the terminal scrolling to make room for it.
-  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
-  EXPECT_TRUE(told_below(child.output(), 20, 80));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(child.output(), 20, 80));
 }
 
 // The terminal is put back before the fault takes its course: the default
@@ -457,7 +466,7 @@ TEST_F(RunGuardTest, ModesRefusedAtTheStartMeanNoPromptWaitsForEnter) {
   child.send("k");  // a key without Enter
   EXPECT_EQ(child.wait(), 255);
   EXPECT_EQ(child.output().find(prompt), std::string::npos) << "a prompt that waits for Enter";
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   VTermScreen screen;
   show(output.screen, screen);
   EXPECT_EQ(screen.row_text(11).substr(0, report_line().size()), report_line());

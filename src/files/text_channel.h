@@ -64,7 +64,4 @@ void close_all(const Where& where = Where::current());
 // bytes, and raises nothing (a failure still leaves the channel closed).
 void close_all_quietly();
 
-// Whether the channel is open.
-bool channel_is_open(int channel);
-
 }  // namespace osplotm

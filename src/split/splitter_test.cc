@@ -12,11 +12,13 @@
 #include "split/source_plan.h"
 #include "state/program_state.h"
 #include "support/installed.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 using Files = std::map<std::string, std::string>;

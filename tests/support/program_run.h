@@ -1,6 +1,8 @@
 // Running the built program in a directory of its own, without a terminal:
 // no controlling terminal, standard input /dev/null, standard output into a
-// file. Only runs that end without the 5-second wait belong here.
+// file. A run that splits sits through its 5-second wait here, with no key
+// to end it: only the tests whose subject that is run one (elsewhere
+// run_ending_the_wait, support/terminal_run.h, ends it by a key).
 #pragma once
 
 #include <fcntl.h>

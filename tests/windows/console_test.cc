@@ -20,6 +20,7 @@
 
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
@@ -157,7 +158,7 @@ TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
 
   auto on_windows = start_windows(windows_tree());
   const termios found = on_windows->modes();
-  ASSERT_TRUE(on_windows->read_until(shows("Successful ......"), 20s)) << on_windows->output();
+  ASSERT_TRUE(on_windows->read_until(shows(texts::success_message), 20s)) << on_windows->output();
   // Every cell of the panel, once Wine has drawn them all.
   on_windows->read_until(
       [&](const std::string& output) {
@@ -182,15 +183,14 @@ TEST_F(WineConsole, TheReportWaitsForAKey) {
   write_both({{"OSPLOTM.CFG", "\r\n"}});
 
   auto on_linux = start_linux(linux_tree());
-  ASSERT_TRUE(on_linux->read_until(shows("Hit any key to return to system"), 20s));
+  ASSERT_TRUE(on_linux->read_until(shows(texts::return_prompt), 20s));
   const auto wanted = screen_of(on_linux->output());
   EXPECT_TRUE(keys_until_exit(*on_linux, 5s));
   EXPECT_EQ(on_linux->wait(), 255);
 
   auto on_windows = start_windows(windows_tree());
   const termios found = on_windows->modes();
-  ASSERT_TRUE(on_windows->read_until(shows("Hit any key to return to system"), 20s))
-      << on_windows->output();
+  ASSERT_TRUE(on_windows->read_until(shows(texts::return_prompt), 20s)) << on_windows->output();
   on_windows->read_until(
       [&](const std::string& output) {
         return cell_differences(*wanted, *screen_of(output)).empty();
@@ -209,11 +209,12 @@ TEST_F(WineConsole, TheReportWaitsForAKey) {
     const auto shown = screen_of(program->output());
     int prompt_row = 0;
     for (int row = 1; row <= VTermScreen::rows; ++row) {
-      if (shown->row_text(row).starts_with("Hit any key to return to system")) prompt_row = row;
+      if (shown->row_text(row).starts_with(texts::return_prompt)) prompt_row = row;
     }
     ASSERT_GT(prompt_row, 0) << program->output();
     ASSERT_LT(prompt_row, VTermScreen::rows);
-    EXPECT_TRUE(shown->row_text(prompt_row + 1).starts_with("osplotm: Input past end of file"))
+    EXPECT_TRUE(shown->row_text(prompt_row + 1)
+                    .starts_with(texts::diagnostic_start + texts::input_past_end))
         << shown->row_text(prompt_row + 1);
     EXPECT_EQ(shown->cursor_column(), 1);
     EXPECT_GT(shown->cursor_row(), prompt_row + 1);
@@ -225,7 +226,7 @@ TEST_F(WineConsole, TheFinalWaitEndsWithoutAKey) {
   const auto run = successful::runs().front();
   write_both(run.setup);
   auto on_windows = start_windows(windows_tree());
-  ASSERT_TRUE(on_windows->read_until(shows("Successful ......"), 20s));
+  ASSERT_TRUE(on_windows->read_until(shows(texts::success_message), 20s));
   EXPECT_TRUE(on_windows->wait_for_exit(15s));
   EXPECT_EQ(on_windows->wait(), 0);
   EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;

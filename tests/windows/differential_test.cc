@@ -9,6 +9,14 @@
 // their lines in the host's line end: LF on Linux, CR LF on Windows; the
 // panel's stream on standard output is the same bytes on both.
 //
+// A run that ends with the 5-second wait goes on a terminal of its own
+// instead, standard error still into a file, and a key ends the wait: its
+// status, standard error and files are compared, not its screen (Wine's
+// console draws the cells with sequences of its own; console_test.cc
+// compares those). One successful run keeps standard output into a file
+// and sits through the wait on both hosts, so that the streams of a
+// successful run are compared too.
+//
 // Wine keeps a C: of its own for Windows' files and gives the host's "/"
 // the drive Z:, so the Windows run's configuration writes an absolute name's
 // drive as Z: where the Linux run's writes C:; nothing else differs.
@@ -22,6 +30,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -32,7 +41,10 @@
 
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
+#include "support/pty_process.h"
+#include "support/vterm_screen.h"
 
 namespace osplotm::test {
 namespace {
@@ -50,19 +62,24 @@ struct Scenario {
   // Checked here for the runs that only this comparison makes (the tables'
   // own tests check theirs); -1 for none.
   int status = -1;
+  // The run ends with the 5-second wait: on a terminal, a key ends it.
+  bool on_terminal = false;
   friend void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 };
 
 std::vector<Scenario> every_scenario() {
   std::vector<Scenario> scenarios;
+  bool first = true;
   for (const auto& run : successful::runs()) {
-    scenarios.push_back({std::string("Successful") + run.name, run.setup});
+    scenarios.push_back(
+        {std::string("Successful") + run.name, run.setup, nullptr, "", "", -1, !first});
+    first = false;
   }
   for (const auto& run : failing::runs()) {
     scenarios.push_back({std::string("Failing") + run.name, run.setup, run.read_only});
   }
   const FileTree graphs = {{"GRAPHS.BBS", three_screens}, {"OUT/", ""}};
-  scenarios.push_back({"AbsoluteNames", graphs, nullptr, "GRAPHS.BBS", "OUT", 0});
+  scenarios.push_back({"AbsoluteNames", graphs, nullptr, "GRAPHS.BBS", "OUT", 0, true});
   scenarios.push_back({"AbsoluteNamesMissingSource", graphs, nullptr, "NONE.BBS", "OUT", 1});
   scenarios.push_back(
       {"AbsoluteNamesMissingDirectory", graphs, nullptr, "GRAPHS.BBS", "NOWHERE", 255});
@@ -158,7 +175,7 @@ std::vector<std::string> program_lines(const std::string& errors, LineEnd end) {
     const std::size_t lf = errors.find('\n', at);
     const std::string line =
         errors.substr(at, lf == std::string::npos ? std::string::npos : lf + 1 - at);
-    if (line.starts_with("osplotm: ")) {
+    if (line.starts_with(texts::diagnostic_start)) {
       for (std::string& told : lines_of(line, end)) lines.push_back(std::move(told));
     }
     at = lf == std::string::npos ? errors.size() : lf + 1;
@@ -166,10 +183,46 @@ std::vector<std::string> program_lines(const std::string& errors, LineEnd end) {
   return lines;
 }
 
+// Runs `program` in `directory` on a terminal of its own, standard error into
+// a file beside the directory, and types a key every 100 ms once the run
+// shows that it is done, until it has ended: a key typed before the wait
+// began does not count. `end` is the line end of its host.
+Finished finish_on_terminal(const std::vector<std::string>& program, const fs::path& directory,
+                            LineEnd end) {
+  const fs::path errors_path =
+      directory.parent_path() / (directory.filename().string() + ".stderr");
+  PtyProcess run(
+      [&] {
+        const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) return 126;
+        std::vector<char*> arguments;
+        for (const std::string& argument : program)
+          arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        ::execv(arguments[0], arguments.data());
+        return 127;
+      },
+      {directory, false});
+  const auto done = [](const std::string& output) {
+    return screen_shows(output, texts::success_message);
+  };
+  Finished finished;
+  if (run.read_until(done, std::chrono::seconds(60))) {
+    for (int attempt = 0; attempt < 200 && run.running(); ++attempt) {
+      run.send("x");
+      if (run.wait_for_exit(std::chrono::milliseconds(100))) break;
+    }
+  }
+  finished.status = run.wait(std::chrono::seconds(60));
+  finished.errors = program_lines(read_file(errors_path), end);
+  fs::remove(errors_path);
+  return finished;
+}
+
 // A diagnostic up to the file it names; a warning whole.
 std::string host_free_part(const std::string& line) {
-  if (line.starts_with("osplotm: warning: ")) return line;
-  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+  if (line.starts_with(texts::warning_start)) return line;
+  return line.substr(0, line.find(": ", texts::diagnostic_start.size()));
 }
 
 // The run's end; `end` is the line end of its host.
@@ -270,11 +323,18 @@ TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
     make_read_only(windows_tree / scenario.read_only);
   }
 
-  // Both at once: each may pay the 5-second wait.
-  const Started linux_started = start({OSPLOTM_BINARY}, linux_tree);
-  const Started windows_started = start({wine_run, windows_binary}, windows_tree);
-  const Finished on_linux = finish(linux_started, LineEnd::lf);
-  const Finished on_windows = finish(windows_started, LineEnd::crlf);
+  Finished on_linux;
+  Finished on_windows;
+  if (scenario.on_terminal) {
+    on_linux = finish_on_terminal({OSPLOTM_BINARY}, linux_tree, LineEnd::lf);
+    on_windows = finish_on_terminal({wine_run, windows_binary}, windows_tree, LineEnd::crlf);
+  } else {
+    // Both at once: each may pay the 5-second wait.
+    const Started linux_started = start({OSPLOTM_BINARY}, linux_tree);
+    const Started windows_started = start({wine_run, windows_binary}, windows_tree);
+    on_linux = finish(linux_started, LineEnd::lf);
+    on_windows = finish(windows_started, LineEnd::crlf);
+  }
 
   if (scenario.status >= 0) {
     EXPECT_EQ(on_linux.status, scenario.status);
@@ -405,7 +465,8 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
   }
   write_tree(tree, {{"OSPLOTM.CFG", configuration}});
   fs::remove(tree / "OSPLOTM.ERR");
-  const Finished again = finish(start({wine_run, windows_binary}, tree), LineEnd::crlf);
+  // It splits, so it ends with the wait: on a terminal, a key ends it.
+  const Finished again = finish_on_terminal({wine_run, windows_binary}, tree, LineEnd::crlf);
   EXPECT_EQ(again.status, 0) << configuration;
   EXPECT_TRUE(again.errors.empty());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cases/check_outcome.h"
+#include "cases/texts.h"
 #include "platform/host.h"
 #include "support/scratch_dir.h"
 
@@ -155,10 +156,10 @@ TEST_P(HeldWhileTheRunGoes, TheRunEndsAsTheShareModesSay) {
       break;
     case 1:
       EXPECT_TRUE(log.starts_with(old_text) && log.size() > old_text.size()) << log;
-      EXPECT_EQ(output.find("Permission denied"), std::string::npos) << output;
+      EXPECT_EQ(output.find(texts::permission_denied), std::string::npos) << output;
       break;
     default:
-      EXPECT_NE(output.find("Permission denied"), std::string::npos) << output;
+      EXPECT_NE(output.find(texts::permission_denied), std::string::npos) << output;
       // The file held is as it was; a screen written before is whole.
       EXPECT_EQ(dir.read(row.held),
                 row.held == std::string_view("GRAPHS.BBS") ? screen_1 + screen_2 : old_text);
