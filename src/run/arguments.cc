@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view usage =
     "Usage: osplotm [--help | --version]\n"
     "       osplotm --check\n"
+    "       osplotm --show FILE...\n"
+    "       osplotm --html FILE... > screens.html\n"
     "\n"
     "Splits the multi-screen display file that OSPLOTM.CFG names into one\n"
     "display file per screen, OSPLOT1.BBS, OSPLOT2.BBS, ..., while it shows\n"
@@ -32,6 +34,14 @@ constexpr std::string_view usage =
     "      --check    read OSPLOTM.CFG and the source as a run would, write\n"
     "                 nothing, print the files a run would write, its warnings\n"
     "                 and its error; status 0 when a run would succeed cleanly\n"
+    "      --show FILE...\n"
+    "                 draw each screen of the display files as a caller's\n"
+    "                 80 x 25 terminal shows it, a key at each @PAUSE@ (q or Esc\n"
+    "                 ends); piped, the screens as UTF-8 text in colour, a form\n"
+    "                 feed between two: osplotm --show OSPLOT1.BBS | less -R\n"
+    "      --html FILE...\n"
+    "                 write the screens as one HTML page, nothing outside it:\n"
+    "                 osplotm --html OSPLOT*.BBS > screens.html\n"
     "  -h, --help     show this help and end\n"
     "      --version  show the version and end\n";
 
@@ -99,6 +109,21 @@ std::string ignoring_warning(std::span<const std::string_view> arguments) {
   return warning;
 }
 
+// The display files after --show or --html.
+CommandLineAnswer screens(ScreensWanted wanted, std::string_view option,
+                          std::span<const std::string_view> files) {
+  CommandLineAnswer answer;
+  answer.run = false;
+  if (files.empty()) {
+    answer.status = 1;
+    answer.to_errors = "osplotm: " + std::string(option) + " needs a display file, see --help\n";
+    return answer;
+  }
+  answer.screens = wanted;
+  answer.files.assign(files.begin(), files.end());
+  return answer;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -119,7 +144,12 @@ std::string version_text() {
 }
 
 CommandLineAnswer answer_arguments(std::span<const std::string_view> arguments) {
-  for (const std::string_view argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--show" || argument == "--html") {
+      return screens(argument == "--show" ? ScreensWanted::show : ScreensWanted::html, argument,
+                     arguments.subspan(i + 1));
+    }
     if (const AnsweredOption* option = answered_option(argument)) return option->answer();
     if (host_help_option(argument)) return help();
   }

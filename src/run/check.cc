@@ -8,6 +8,7 @@
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
+#include "run/check_screens.h"
 #include "run/configuration.h"
 #include "split/source_plan.h"
 #include "state/product.h"
@@ -98,6 +99,7 @@ void check_into(CheckResult& result) {
   }
   add_files(result, plan);
   add_warnings(result, plan);
+  add_screen_warnings(result, plan);
 }
 
 }  // namespace
