@@ -59,9 +59,9 @@ Token at_code(std::string_view bytes, std::size_t at) {
   return {Piece::glyph, 1, '@'};
 }
 
-// ESC [, parameter bytes, intermediate bytes, one final byte; a sequence
-// broken by any other byte ends before it. ESC and one printable byte is a
-// sequence of two; an ESC alone is dropped.
+// ESC [, parameter bytes, intermediate bytes, one final byte; or ESC,
+// intermediate bytes and one final byte (ESC ( B). A sequence broken by any
+// other byte ends before it; an ESC alone is dropped.
 Token escape_at(std::string_view bytes, std::size_t at) {
   std::size_t i = at + 1;
   if (i < bytes.size() && bytes[i] == '[') {
@@ -71,8 +71,9 @@ Token escape_at(std::string_view bytes, std::size_t at) {
     if (i < bytes.size() && bytes[i] >= 0x40 && bytes[i] <= 0x7E) ++i;
     return {Piece::escape, i - at, 0};
   }
-  if (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x7E) return {Piece::escape, 2, 0};
-  return {Piece::escape, 1, 0};
+  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x7E) ++i;
+  return {Piece::escape, i - at, 0};
 }
 
 // The numbers of ESC [ n ; n ... X; an empty one is -1.
@@ -207,7 +208,8 @@ class CallerScreen {
     screen.cursor_column = std::min(column_, screen_columns);
     return screen;
   }
-  // Whether a cell changed since the last snapshot.
+  // Whether a glyph was drawn or cells blanked since the last snapshot (a
+  // scroll alone does not count).
   bool changed() const { return changed_; }
   void mark_shown() { changed_ = false; }
 
@@ -222,7 +224,6 @@ class CallerScreen {
       ++row_;
       return;
     }
-    changed_ = true;
     std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
     cells_.back().fill(Cell{' ', attribute_});
     ++scrolled_;

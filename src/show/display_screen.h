@@ -56,7 +56,7 @@ struct DisplayScreen {
 };
 
 // The screens of a display file, in order: one at each @PAUSE@, and one at
-// the end when a cell changed after the last pause (or the
+// the end when a glyph was drawn or cells blanked after the last pause (or the
 // file has none). Always at least one.
 std::vector<DisplayScreen> display_screens(std::string_view bytes);
 
