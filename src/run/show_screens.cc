@@ -21,8 +21,12 @@ namespace {
 constexpr std::uint8_t prompt_attribute = 0x70;  // black on light grey
 constexpr int escape_key = 0x1B;
 
-// The screens being shown on the terminal, for the body of the run.
+// The screens being shown on the terminal, for the body of the run, and the
+// row of the prompt: the bottom row of the screen, or of a terminal with
+// fewer rows, so that it stays in sight.
 const std::vector<FileScreens>* shown_files = nullptr;
+int prompt_row = screen_rows;
+int prompt_columns = screen_columns;
 
 void draw_screen(const DisplayScreen& screen) {
   for (int row = 1; row <= screen_rows; ++row) {
@@ -41,15 +45,16 @@ void draw_screen(const DisplayScreen& screen) {
       column = end;
     }
   }
+  place_cursor(screen.cursor_row, screen.cursor_column, 0);
 }
 
 void draw_prompt(const std::string& name, std::size_t number, std::size_t count, bool last) {
   std::string prompt = " " + name + ", screen " + std::to_string(number) + " of " +
                        std::to_string(count) +
                        (last ? ": a key ends " : ": a key shows the next screen, q or Esc ends ");
-  prompt.resize(std::min<std::size_t>(prompt.size(), screen_columns));
+  prompt.resize(std::min<std::size_t>(prompt.size(), prompt_columns));
   set_colour(prompt_attribute & 0x0F, prompt_attribute >> 4);
-  place_cursor(screen_rows, 1, 0);
+  place_cursor(prompt_row, 1, 0);
   put_text(prompt);
 }
 
@@ -83,8 +88,14 @@ void show_on_the_terminal() {
   }
 }
 
+// Whether standard output is a terminal; if so, where the prompt goes on it.
 bool output_is_terminal() {
-  return platform::open_standard_streams()->output_is_terminal();
+  const auto streams = platform::open_standard_streams();
+  if (!streams->output_is_terminal()) return false;
+  const platform::TerminalSize size = streams->output_terminal_size();
+  prompt_row = size.rows > 0 ? std::min(size.rows, screen_rows) : screen_rows;
+  prompt_columns = size.columns > 0 ? std::min(size.columns, screen_columns) : screen_columns;
+  return true;
 }
 
 int write_out(const std::string& bytes) {
