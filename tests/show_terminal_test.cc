@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/cp437.h"
 #include "show/display_screen.h"
+#include "support/panel_picture.h"
+#include "support/panel_test_support.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
 #include "support/screen_compare.h"
@@ -269,6 +272,41 @@ TEST(ShowOnTerminal, AMissingFileIsOneLineAndStatus1) {
   const std::string& output = shell.output();
   EXPECT_EQ(output,
             "osplotm: cannot read 'NONE.BBS': No such file or directory\r\n[status 1 modes kept]");
+}
+
+// What the terminal shows, read back into the console's cells.
+Console console_of(const VTermScreen& terminal) {
+  Console model;
+  for (int row = 1; row <= terminal.height(); ++row) {
+    for (int column = 1; column <= terminal.width(); ++column) {
+      const int foreground = terminal.foreground(row, column);
+      const int background = terminal.background(row, column);
+      model.set_colour((foreground < 0 ? 7 : foreground) + (terminal.blink(row, column) ? 16 : 0),
+                       background < 0 ? 0 : background);
+      model.place_cursor(row, column, 0);
+      const auto code = platform::cp437_code(terminal.glyph(row, column));
+      model.put_text(std::string(1, static_cast<char>(code.value_or('?'))));
+    }
+  }
+  return model;
+}
+
+// The picture in the docs: the bundled sample's first screen as the
+// terminal shows it, with the prompt.
+TEST(ShowOnTerminal, MatchesThePictureInTheDocs) {
+  ScratchDir scratch;
+  scratch.write("GRAPHS.BBS",
+                read_file(std::filesystem::path(OSPLOTM_SOURCE_DIR) / "examples" / "GRAPHS.BBS"));
+  PtyProcess shell([] { return show_shell({"GRAPHS.BBS"}); }, {scratch.path(), false});
+  ASSERT_TRUE(shell.read_until(
+      [](const std::string& output) { return screen_shows(output, " GRAPHS.BBS, screen 1 of"); },
+      20s));
+  VTermScreen terminal;
+  terminal.feed(shell.output());
+  shell.send("q");
+  ASSERT_TRUE(shell.read_until_contains("]", 20s));
+  EXPECT_EQ(shell.wait(5s), 0);
+  expect_golden(panel_picture_svg(console_of(terminal)), "docs/show.svg");
 }
 
 }  // namespace
