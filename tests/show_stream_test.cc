@@ -38,6 +38,19 @@ TEST(HtmlToAFile, WritesOnePage) {
   EXPECT_EQ(read_tree(scratch.path()), two_screens);
 }
 
+// A pattern the shell left alone (a Windows shell leaves them all) stands
+// for the files it matches, in byte order, directories left out.
+TEST(ShowToAPipe, APatternStandsForTheFilesItMatches) {
+  ScratchDir scratch;
+  const FileTree setup = {
+      {"B.BBS", "second"}, {"a.bbs", "first"}, {"DIR.BBS/", ""}, {"C.TXT", "not this"}};
+  write_tree(scratch.path(), setup);
+  const ProgramRun run = run_without_terminal(scratch.path(), {"--show", "*.BBS"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, "\x1b[0;37;40msecond\x1b[0m\n\f\n\x1b[0;37;40mfirst\x1b[0m\n");
+}
+
 struct Refusal {
   const char* name;
   std::vector<std::string> arguments;
@@ -70,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--html", "DIR.BBS"},
                               OutputTo::file,
                               "osplotm: cannot read 'DIR.BBS': Is a directory\n"},
+                      Refusal{"APatternThatMatchesNothing",
+                              {"--html", "A.BBS", "NONE*.BBS"},
+                              OutputTo::file,
+                              "osplotm: no file matches 'NONE*.BBS'\n"},
                       Refusal{"NoFile",
                               {"--show"},
                               OutputTo::file,

@@ -106,9 +106,18 @@ int write_out(const std::string& bytes) {
 
 }  // namespace
 
-int show_screens(ScreensWanted wanted, std::span<const std::string> names) {
+int show_screens(ScreensWanted wanted, std::span<const std::string> arguments) {
+  std::vector<std::string> expanded;
+  for (const std::string& argument : arguments) {
+    const std::vector<std::string> matching = names_matching(argument);
+    if (matching.empty()) {
+      platform::write_to_standard_error("osplotm: no file matches '" + argument + "'\n");
+      return 1;
+    }
+    expanded.insert(expanded.end(), matching.begin(), matching.end());
+  }
   std::vector<FileScreens> files;
-  for (const std::string& name : names) {
+  for (const std::string& name : expanded) {
     std::string bytes;
     platform::HostError failure = 0;
     if (!read_host_file(name, bytes, failure)) {

@@ -19,9 +19,11 @@
 
 namespace osplotm {
 
-// The exit status: 0, 1 when a file cannot be read (one line on standard
-// error says which and why, and nothing is shown) or standard output takes
-// the screens no more, or 128 + n after an end signal n.
-int show_screens(ScreensWanted wanted, std::span<const std::string> files);
+// The files are the arguments, a pattern with * or ? standing for the files
+// it matches (see show/host_file.h). The exit status: 0, 1 when a pattern
+// matches nothing or a file cannot be read (one line on standard error says
+// which and why, and nothing is shown) or standard output takes the screens
+// no more, or 128 + n after an end signal n.
+int show_screens(ScreensWanted wanted, std::span<const std::string> arguments);
 
 }  // namespace osplotm

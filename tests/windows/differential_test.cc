@@ -460,7 +460,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScreensCase{"ShowTheSample", {"--show", "GRAPHS.BBS"}, 0},
                       ScreensCase{"ShowTwoFiles", {"--show", "CODES.BBS", "GRAPHS.BBS"}, 0},
                       ScreensCase{"HtmlOfTwoFiles", {"--html", "GRAPHS.BBS", "CODES.BBS"}, 0},
+                      ScreensCase{"HtmlOfAPattern", {"--html", "*.bbs"}, 0},
                       ScreensCase{"AMissingFile", {"--show", "NONE.BBS"}, 1},
+                      ScreensCase{"APatternThatMatchesNothing", {"--show", "NONE*.BBS"}, 1},
                       ScreensCase{"NoFile", {"--html"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
