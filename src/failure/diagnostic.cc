@@ -250,12 +250,12 @@ std::string notice_line(FailureKind kind) {
   return composed("no source file", error::file_not_found, fault_or("correct the path"));
 }
 
-void tell_at_end(std::string_view line) {
+void keep_for_standard_error(std::string_view line) {
   lines_told() += line;
   lines_told() += '\n';
 }
 
-std::string take_lines_told() {
+std::string take_kept_lines() {
   std::string lines = std::move(lines_told());
   lines_told().clear();
   return lines;

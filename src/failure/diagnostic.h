@@ -26,10 +26,10 @@ std::string notice_line(FailureKind kind);
 // host's short name for it is added when it has one.
 std::string name_fault(std::string_view name, const std::string& host_directory = {});
 
-// Keeps a line for standard error at the end of the run.
-void tell_at_end(std::string_view line);
+// Keeps a line to be written on standard error at the end of the run.
+void keep_for_standard_error(std::string_view line);
 
 // The lines kept, each ending in "\n"; none are kept afterwards.
-std::string take_lines_told();
+std::string take_kept_lines();
 
 }  // namespace osplotm

@@ -47,10 +47,10 @@ TEST(NameFaultTest, TellsTheFirstRuleANameBreaks) {
 
 // The lines are kept in order and handed over once.
 TEST(LinesToldTest, AreTakenOnceInTheirOrder) {
-  tell_at_end("osplotm: first");
-  tell_at_end("osplotm: second");
-  EXPECT_EQ(take_lines_told(), "osplotm: first\nosplotm: second\n");
-  EXPECT_EQ(take_lines_told(), "");
+  keep_for_standard_error("osplotm: first");
+  keep_for_standard_error("osplotm: second");
+  EXPECT_EQ(take_kept_lines(), "osplotm: first\nosplotm: second\n");
+  EXPECT_EQ(take_kept_lines(), "");
 }
 
 // The line is made of what the failing operation noted: what it did and

@@ -72,7 +72,7 @@ void fatal_error(int number, const Where& where) {
   put_line(fatal_error_report(number, where));
   refresh_console();
   try {
-    tell_at_end(diagnostic_line(number));
+    keep_for_standard_error(diagnostic_line(number));
   } catch (const std::bad_alloc&) {
   }
   close_all_quietly();

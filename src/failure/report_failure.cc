@@ -68,7 +68,7 @@ void append_log_entry(std::string_view message) {
 }  // namespace
 
 void report_failure(FailureKind kind) {
-  tell_at_end(notice_line(kind));
+  keep_for_standard_error(notice_line(kind));
   show_notice();
   for (int beep_count = 0; beep_count < beeps; ++beep_count) beep();
   // The existence probe created or found this file empty; it does not stay.

@@ -101,7 +101,7 @@ int guarded_run(void (*body)()) {
     status = run_to_its_end(body);
     close_all_quietly();
   }
-  const std::string told = take_lines_told();
+  const std::string told = take_kept_lines();
   if (!told.empty()) platform::write_to_standard_error(told);
   return status;
 }

@@ -73,7 +73,7 @@ std::optional<SearchMatch> ordinary_file(const std::string& directory, std::stri
                                          const Where& where) {
   SearchMatch match{upper_case(host_name), host_path(directory, host_name), {}};
   const platform::HostError failure = platform::file_system().status(match.host_path, match.status);
-  if (platform::names_nothing(failure)) return std::nullopt;  // a link to nothing
+  if (platform::is_no_such_file(failure)) return std::nullopt;  // a link to nothing
   if (failure != 0) raise_host_error(platform::HostOperation::look_up, failure, where);
   if (match.status.kind != platform::EntryKind::regular) return std::nullopt;
   return match;

@@ -87,7 +87,7 @@ std::optional<HostEntry> existing_entry(const std::string& directory, std::strin
   HostEntry entry{host_path(directory, name), std::string(name), {}};
   const HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;
-  if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+  if (!platform::is_no_such_file(failure)) raise_host_error(HostOperation::look_up, failure, where);
   last_look_up_failure = failure;
   return std::nullopt;
 }

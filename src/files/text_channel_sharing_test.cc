@@ -162,7 +162,7 @@ TEST_F(ChannelSharing, AFileMadeMeanwhileIsOpenedAsItIs) {
     std::function<void()> on_missing;
     platform::HostError status(const std::string& path, platform::EntryStatus& status) override {
       const platform::HostError failure = inner().status(path, status);
-      if (platform::names_nothing(failure) &&
+      if (platform::is_no_such_file(failure) &&
           (path.ends_with("/NEW.TXT") || path.ends_with("\\NEW.TXT")) && on_missing) {
         std::exchange(on_missing, nullptr)();
       }

@@ -29,9 +29,9 @@ enum class HostOperation {
 // The run-time error number for `host_error` (not 0) met in `operation`.
 int error_number(HostOperation operation, HostError host_error);
 
-// Whether a look-up failed only because the path names nothing: no such
+// Whether a look-up failed only because there is no such file: no such
 // entry, or a component of it that is no directory.
-bool names_nothing(HostError host_error);
+bool is_no_such_file(HostError host_error);
 
 // Whether the host refused the access for its permissions (rather than for
 // a lock, a missing file or a failing drive).

@@ -44,21 +44,21 @@ bool configuration_there() {
   return true;
 }
 
-std::string file_line(const PlannedFile& file) {
+std::string file_line(const SplitOutput& file) {
   return output_name(file.number) + ": " + std::to_string(file.lines) +
          (file.lines == 1 ? " line, " : " lines, ") + std::to_string(file.bytes) + " bytes\n";
 }
 
 // The output directory, once an open reached it, and the files planned.
-void add_files(CheckResult& result, const SourcePlan& plan) {
+void add_files(CheckResult& result, const SplitRecord& plan) {
   if (!plan.output_directory.empty()) {
     result.text += "output directory: " + state.output_dir + " = " + plan.output_directory + " (" +
                    plan.output_host_directory + ")\n";
   }
-  for (const PlannedFile& file : plan.files) result.text += file_line(file);
+  for (const SplitOutput& file : plan.files) result.text += file_line(file);
 }
 
-void add_warnings(CheckResult& result, const SourcePlan& plan) {
+void add_warnings(CheckResult& result, const SplitRecord& plan) {
   for (const std::string& warning : split_warnings(plan)) {
     result.text += std::string(warning_prefix) + warning + "\n";
     result.status = 1;
@@ -90,7 +90,7 @@ void check_into(CheckResult& result) {
   }
   result.text += "\n";
 
-  SourcePlan plan;
+  SplitRecord plan;
   try {
     plan_split(plan);
   } catch (const RunTimeError&) {
@@ -122,7 +122,7 @@ CheckResult check_run() {
 
 void tell_split_warnings() {
   for (const std::string& warning : split_warnings(last_split())) {
-    tell_at_end(std::string(warning_prefix) + warning);
+    keep_for_standard_error(std::string(warning_prefix) + warning);
   }
 }
 

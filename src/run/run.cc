@@ -50,7 +50,8 @@ int run_command_line(int argc, char** argv) {
     // now it would stand where the panel is drawn, and a console's panel
     // paints over it.
     if (!answer.to_errors.empty()) {
-      tell_at_end(std::string_view(answer.to_errors).substr(0, answer.to_errors.size() - 1));
+      keep_for_standard_error(
+          std::string_view(answer.to_errors).substr(0, answer.to_errors.size() - 1));
     }
     const int status = run_program();
     if (const int signal = signal_that_ended(status)) platform::end_by_signal(signal);

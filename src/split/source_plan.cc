@@ -36,7 +36,7 @@ std::string lines_text(std::int64_t first, std::int64_t count) {
 // it: the name, the channel, the file not the source, the directory, a file
 // there that is a directory or read-only. (Another program holding the file
 // shows only when it is opened.)
-void check_output(std::int16_t number, bool earlier_still_open, SourcePlan& plan) {
+void check_output(std::int16_t number, bool earlier_still_open, SplitRecord& plan) {
   const Text path = concat(state.output_dir, output_name(number));
   set_origin(output_origin(output_name(number)));
   begin_operation("writing", path);
@@ -81,14 +81,14 @@ std::string output_name(std::int16_t number) {
   return "OSPLOT" + std::to_string(number) + ".BBS";
 }
 
-void SourcePlan::add_line(const Text& line, bool ends_screen) {
+void SplitRecord::add_line(const Text& line, bool ends_screen) {
   ++lines_copied_;
-  PlannedFile& file = files.back();
+  SplitOutput& file = files.back();
   if (file.lines == 0) file.first_line = lines_copied_;
   ++file.lines;
   file.bytes += static_cast<std::int64_t>(line.size()) + 2;
   if (contains(line, clear_screen_code)) ++file.screens;
-  file.cut = ends_screen;
+  file.ends_with_pause = ends_screen;
   if (small_letters_line == 0 &&
       (contains(line, small_clear_screen_code) || contains(line, small_pause_code))) {
     small_letters_line = lines_copied_;
@@ -96,23 +96,23 @@ void SourcePlan::add_line(const Text& line, bool ends_screen) {
   if (line.find('\n') != Text::npos) ++lines_with_lf;
 }
 
-SourcePlan& last_split() {
-  static SourcePlan plan;
+SplitRecord& last_split() {
+  static SplitRecord plan;
   return plan;
 }
 
-void plan_split(SourcePlan& plan) {
+void plan_split(SplitRecord& plan) {
   plan.clear_lines = count_screens();
 
   open_input(state.source_path, source_channel);
   Text line;
   for (std::int16_t number = 1; number <= plan.clear_lines; ++number) {
-    check_output(number, !plan.files.empty() && !plan.files.back().cut, plan);
+    check_output(number, !plan.files.empty() && !plan.files.back().ends_with_pause, plan);
     plan.files.push_back({.number = number});
     while (!at_end(source_channel)) {
       read_line(source_channel, line);
       plan.add_line(line, contains(line, pause_code));
-      if (plan.files.back().cut) break;
+      if (plan.files.back().ends_with_pause) break;
     }
   }
   if (!at_end(source_channel)) plan.unwritten_from = plan.lines_copied() + 1;
@@ -137,18 +137,18 @@ std::vector<std::int16_t> files_left_above(std::int16_t last) {
   return above;
 }
 
-std::vector<std::string> split_warnings(const SourcePlan& plan) {
+std::vector<std::string> split_warnings(const SplitRecord& plan) {
   std::vector<std::string> warnings;
   const std::string source = source_name();
   if (plan.clear_lines == 0) {
     warnings.push_back(source + " holds no @CLS@ line: no file was written");
   }
   std::string unpaired;
-  for (const PlannedFile& file : plan.files) {
+  for (const SplitOutput& file : plan.files) {
     std::string about;
     if (file.lines == 0) {
       about = output_name(file.number) + " is empty";
-    } else if (!file.cut) {
+    } else if (!file.ends_with_pause) {
       about = output_name(file.number) + " has no @PAUSE@ line and holds the rest of the file";
     } else if (file.screens > 1) {
       about = output_name(file.number) + " holds " + std::to_string(file.screens) + " screens (" +

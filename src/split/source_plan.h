@@ -1,4 +1,5 @@
-// What a split of the source makes and what in it looks surprising: the
+// The record of a split (the run's own, or the one osplotm --check makes
+// without writing): what it makes and what in it looks surprising: the
 // files with their lines and bytes, the lines no file got, codes in small
 // letters, LF line ends and OSPLOT files an earlier run left. The split
 // records it as it copies (last_split()); osplotm --check finds the same by
@@ -14,18 +15,18 @@
 
 namespace osplotm {
 
-struct PlannedFile {
+struct SplitOutput {
   std::int16_t number = 0;  // OSPLOT<number>.BBS
   std::int64_t first_line = 0;
   std::int64_t lines = 0;
   std::int64_t bytes = 0;  // every line with CR LF
   int screens = 0;         // its @CLS@ lines
-  bool cut = false;        // it ends with a @PAUSE@ line
+  bool ends_with_pause = false;
 };
 
-struct SourcePlan {
+struct SplitRecord {
   std::int16_t clear_lines = 0;  // counted as the split counts them
-  std::vector<PlannedFile> files;
+  std::vector<SplitOutput> files;
   // Of the lines copied: the first that holds @cls@ or @pause@ in small
   // letters (0: none), and how many hold an LF (which ends no line).
   std::int64_t small_letters_line = 0;
@@ -51,19 +52,19 @@ struct SourcePlan {
 };
 
 // What the split of this run made.
-SourcePlan& last_split();
+SplitRecord& last_split();
 
 // Reads the source the configuration named as the split does and fills
 // `plan`; a failure the split would meet (a name refused, an output file
 // still open, a line too long) is raised where the split would meet it,
 // with the files before it in the plan. Nothing is written.
-void plan_split(SourcePlan& plan);
+void plan_split(SplitRecord& plan);
 
 // The output directory's OSPLOT files numbered above `last`, by number.
 std::vector<std::int16_t> files_left_above(std::int16_t last);
 
 // At most a few lines, each without "osplotm: warning: " and line end.
-std::vector<std::string> split_warnings(const SourcePlan& plan);
+std::vector<std::string> split_warnings(const SplitRecord& plan);
 
 // "OSPLOT3.BBS".
 std::string output_name(std::int16_t number);

@@ -29,7 +29,7 @@ Text output_file_name(std::int16_t screen_number) {
 // Copies source lines into the open output file up to and including the next
 // pause line, which closes it. When the source runs out first, the output
 // channel stays open. The line's storage is the same for every line.
-void copy_screen(Text& current_line, SourcePlan& record) {
+void copy_screen(Text& current_line, SplitRecord& record) {
   while (!at_end(source_channel)) {
     read_line(source_channel, current_line);
     write_line(output_channel, current_line);
@@ -72,8 +72,8 @@ std::int16_t count_screens() {
 void split_display_file() {
   const std::int16_t screen_count = count_screens();
   // What the warnings tell, recorded as the lines are copied.
-  SourcePlan& record = last_split();
-  record = SourcePlan{};
+  SplitRecord& record = last_split();
+  record = SplitRecord{};
   record.clear_lines = screen_count;
 
   state.chart_preset = 1;

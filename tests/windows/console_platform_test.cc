@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/signals.h"
-#include "platform/windows_keyboard.h"
-#include "platform/windows_signals.h"
-#include "platform/windows_standard_streams.h"
+#include "windows/windows_keyboard.h"
+#include "windows/windows_signals.h"
+#include "windows/windows_standard_streams.h"
 
 namespace osplotm::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/windows_names.h"
+#include "windows/windows_names.h"
 
 #include "platform/cp437.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "platform/host.h"
-#include "platform/posix_file_lock.h"
 #include "platform/signals.h"
+#include "posix/posix_file_lock.h"
 
 namespace osplotm::platform {
 

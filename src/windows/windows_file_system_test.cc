@@ -95,7 +95,7 @@ TEST_F(WindowsFiles, MissingFilesAndDirectoriesNameNothing) {
   for (const std::string missing : {"NONE", "NOWHERE\\DATA", "DATA\\INSIDE"}) {
     const HostError failure = files.status(path(missing), status);
     EXPECT_NE(failure, 0) << missing;
-    EXPECT_TRUE(names_nothing(failure)) << missing << ": " << failure;
+    EXPECT_TRUE(is_no_such_file(failure)) << missing << ": " << failure;
   }
   int handle = -1;
   HostError failure = files.open(path("NONE"), OpenMode::read, handle);

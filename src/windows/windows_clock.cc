@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "platform/windows_signals.h"
+#include "windows/windows_signals.h"
 
 namespace osplotm::platform {
 namespace {

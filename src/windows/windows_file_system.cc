@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/windows_names.h"
+#include "windows/windows_names.h"
 
 namespace osplotm::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_file_lock.h"
+#include "posix/posix_file_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "platform/windows_keyboard.h"
+#include "windows/windows_keyboard.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/signals.h"
-#include "platform/windows_signals.h"
+#include "windows/windows_signals.h"
 
 namespace osplotm::platform {
 namespace {

@@ -1,6 +1,6 @@
 // The keyboard of a real (pseudo-)terminal: a key is read whole, the modes
 // come back, the end keys can be taken out of the waiting ones.
-#include "platform/posix_keyboard.h"
+#include "posix/posix_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/posix_signals.h"
+#include "posix/posix_signals.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -38,6 +38,7 @@ constexpr auto ending_signals = std::to_array<int>({
     SIGALRM,
     SIGVTALRM,
     SIGPROF,
+    // Linux: SIGPOLL and SIGPWR (and SIGSTKFLT below) are not on BSD or macOS.
     SIGPOLL,
     SIGPWR,
 #ifdef SIGSTKFLT
@@ -333,6 +334,7 @@ int poll_unless_end_signal(pollfd* watched, nfds_t count, int milliseconds) {
     errno = EINTR;
   } else {
     timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    // Linux (and the newer BSDs): ppoll; a macOS port needs pselect.
     ready = ::ppoll(watched, count, milliseconds < 0 ? nullptr : &limit, &before);
   }
   const int poll_errno = errno;

@@ -1,6 +1,6 @@
 #include "platform/host.h"
-#include "platform/windows_keyboard.h"
-#include "platform/windows_standard_streams.h"
+#include "windows/windows_keyboard.h"
+#include "windows/windows_standard_streams.h"
 
 namespace osplotm::platform {
 

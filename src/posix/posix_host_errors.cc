@@ -54,6 +54,7 @@ constexpr auto mappings = std::to_array<HostErrorRow>({
     // A name the host cannot hold.
     {any, ENAMETOOLONG, error::bad_file_name},
     // The drive itself.
+    // Linux: ENOMEDIUM and EMEDIUMTYPE have no BSD or macOS counterpart.
     {any, ENOMEDIUM, error::disk_not_ready},
     {any, EMEDIUMTYPE, error::disk_media_error},
     {any, ENXIO, error::device_unavailable},
@@ -70,7 +71,7 @@ int error_number(HostOperation operation, HostError host_error) {
   return number_in_table(mappings, operation, host_error);
 }
 
-bool names_nothing(HostError host_error) {
+bool is_no_such_file(HostError host_error) {
   return host_error == ENOENT || host_error == ENOTDIR;
 }
 

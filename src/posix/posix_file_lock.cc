@@ -1,4 +1,4 @@
-#include "platform/posix_file_lock.h"
+#include "posix/posix_file_lock.h"
 
 #include <fcntl.h>
 
@@ -27,6 +27,7 @@ HostError hold_file(int descriptor, Sharing sharing) {
   lock.l_start = 0;
   lock.l_len = 0;  // the whole file, however long it grows
   lock.l_pid = 0;  // as open-file-description locks require
+  // Linux: open-file-description locks; a BSD or macOS port needs flock(2).
   if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0) return 0;
   return lock_failure(errno);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/host_error_table.h"
 #include "platform/host_errors.h"
-#include "platform/windows_names.h"
+#include "windows/windows_names.h"
 
 namespace osplotm::platform {
 
@@ -83,7 +83,7 @@ int error_number(HostOperation operation, HostError host_error) {
   return number_in_table(mappings, operation, host_error);
 }
 
-bool names_nothing(HostError host_error) {
+bool is_no_such_file(HostError host_error) {
   return host_error == code(ERROR_FILE_NOT_FOUND) || host_error == code(ERROR_PATH_NOT_FOUND) ||
          host_error == code(ERROR_DIRECTORY) || host_error == code(ERROR_INVALID_NAME) ||
          host_error == code(ERROR_BAD_PATHNAME);

@@ -56,10 +56,10 @@ TEST(WindowsHostErrors, MapByOperationAndWindowsErrorCode) {
 
 TEST(WindowsHostErrors, TellNothingFoundAndAccessRefusedApart) {
   for (const DWORD nothing : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND}) {
-    EXPECT_TRUE(names_nothing(static_cast<HostError>(nothing))) << nothing;
+    EXPECT_TRUE(is_no_such_file(static_cast<HostError>(nothing))) << nothing;
   }
   for (const DWORD other : {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_NOT_READY}) {
-    EXPECT_FALSE(names_nothing(static_cast<HostError>(other))) << other;
+    EXPECT_FALSE(is_no_such_file(static_cast<HostError>(other))) << other;
   }
   EXPECT_TRUE(access_refused(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(access_refused(ERROR_SHARING_VIOLATION));

@@ -1,4 +1,4 @@
-#include "platform/posix_keyboard.h"
+#include "posix/posix_keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/posix_signals.h"
 #include "platform/signals.h"
+#include "posix/posix_signals.h"
 
 namespace osplotm::platform {
 namespace {

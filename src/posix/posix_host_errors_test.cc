@@ -81,10 +81,10 @@ TEST(HostErrors, MapByOperationAndHostError) {
 }
 
 TEST(HostErrors, TellWhatNamesNothingAndWhatIsRefused) {
-  EXPECT_TRUE(names_nothing(ENOENT));
-  EXPECT_TRUE(names_nothing(ENOTDIR));
-  EXPECT_FALSE(names_nothing(EACCES));
-  EXPECT_FALSE(names_nothing(EIO));
+  EXPECT_TRUE(is_no_such_file(ENOENT));
+  EXPECT_TRUE(is_no_such_file(ENOTDIR));
+  EXPECT_FALSE(is_no_such_file(EACCES));
+  EXPECT_FALSE(is_no_such_file(EIO));
   EXPECT_TRUE(access_refused(EACCES));
   EXPECT_TRUE(access_refused(EPERM));
   EXPECT_FALSE(access_refused(EROFS));

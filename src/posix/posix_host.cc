@@ -1,6 +1,6 @@
 #include "platform/host.h"
-#include "platform/posix_keyboard.h"
-#include "platform/posix_standard_streams.h"
+#include "posix/posix_keyboard.h"
+#include "posix/posix_standard_streams.h"
 
 namespace osplotm::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/windows_signals.h"
+#include "windows/windows_signals.h"
 
 #include <windows.h>
 

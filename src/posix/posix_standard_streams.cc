@@ -1,4 +1,4 @@
-#include "platform/posix_standard_streams.h"
+#include "posix/posix_standard_streams.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -53,6 +53,7 @@ PosixStandardStreams::~PosixStandardStreams() {
   if (terminal_without_waiting_ >= 0) ::close(terminal_without_waiting_);
 }
 
+// Linux: TIOCOUTQ (FIONWRITE on BSD and macOS).
 // A pseudo-terminal keeps no output queue of its own (TIOCOUTQ gives 0):
 // there it is the write that would block, which keeps bytes back.
 bool PosixStandardStreams::output_waiting() {

@@ -1,11 +1,11 @@
-#include "platform/windows_standard_streams.h"
+#include "windows/windows_standard_streams.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
 #include "platform/pc_colours.h"
-#include "platform/windows_signals.h"
+#include "windows/windows_signals.h"
 
 namespace osplotm::platform {
 

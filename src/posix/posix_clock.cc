@@ -28,6 +28,7 @@ class PosixClock final : public Clock {
   // for every copied line, and this clock costs a fifth of the exact one.
   std::int64_t steady_milliseconds() override {
     timespec now{};
+    // Linux: a BSD or macOS port uses CLOCK_MONOTONIC_FAST or CLOCK_MONOTONIC.
     clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
   }
