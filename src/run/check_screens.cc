@@ -21,11 +21,11 @@ void add_warning_lines(CheckResult& result, const std::vector<std::string>& find
 }
 
 // The lines of each planned file, each ended CR LF, findings told file by file.
-void add_output_findings(CheckResult& result, const SourcePlan& plan) {
+void add_output_findings(CheckResult& result, const SplitRecord& plan) {
   open_input(state.source_path, source_channel);
   std::int64_t lines_read = 0;
   Text line;
-  for (const PlannedFile& file : plan.files) {
+  for (const SplitOutput& file : plan.files) {
     std::string bytes;
     if (file.lines > 0) {
       for (; lines_read < file.first_line - 1; ++lines_read) read_line(source_channel, line);
@@ -53,7 +53,7 @@ void add_source_findings(CheckResult& result) {
 
 }  // namespace
 
-void add_screen_warnings(CheckResult& result, const SourcePlan& plan) {
+void add_screen_warnings(CheckResult& result, const SplitRecord& plan) {
   add_output_findings(result, plan);
   add_source_findings(result);
 }

@@ -11,6 +11,6 @@ namespace osplotm {
 // Reads the source again as the split reads it, makes each planned file's
 // bytes as the split would write them, and adds a warning line for each
 // finding (status 1 then).
-void add_screen_warnings(CheckResult& result, const SourcePlan& plan);
+void add_screen_warnings(CheckResult& result, const SplitRecord& plan);
 
 }  // namespace osplotm
