@@ -263,6 +263,37 @@ TEST(ShowOnTerminal, WaitsBetweenTwoFiles) {
   EXPECT_EQ(terminal.foreground(1, 1), 14);
 }
 
+// A window resized during the pause: the screen is sent again whole, and
+// what is sent then alone shows every cell the smaller terminal has.
+TEST(ShowOnTerminal, PaintsTheScreenAgainWhenTheWindowIsResized) {
+  ScratchDir scratch;
+  const std::string bytes = "@CLS@@1F@top left@0E@\x1b[10;30Hmiddle@PAUSE@";
+  scratch.write("A.BBS", bytes);
+  PtyProcess shell([] { return show_shell({"A.BBS"}); }, {scratch.path(), false});
+  ASSERT_TRUE(shell.read_until(
+      [](const std::string& output) { return screen_shows(output, " A.BBS, screen 1 of 1"); },
+      20s));
+  const std::size_t before = shell.output().size();
+  shell.resize(20, 60);
+  ASSERT_TRUE(shell.read_until(
+      [&](const std::string& output) {
+        VTermScreen repainted(20, 60);
+        repainted.feed(output.substr(before));
+        return repainted.row_text(10).find("middle") != std::string::npos;
+      },
+      20s))
+      << "the screen was not sent again";
+  VTermScreen repainted(20, 60);
+  repainted.feed(shell.output().substr(before));
+  EXPECT_TRUE(screens_match(
+      expected_console(display_screens(bytes).front(), " A.BBS, screen 1 of 1: a key ends ", 25),
+      repainted, CursorCheck::ignore));
+  shell.send("q");
+  ASSERT_TRUE(shell.read_until_contains("]", 20s));
+  EXPECT_EQ(shell.wait(5s), 0);
+  EXPECT_NE(shell.output().find("[status 0 modes kept]"), std::string::npos);
+}
+
 // An unreadable file: one line that names it, status 1, nothing drawn.
 TEST(ShowOnTerminal, AMissingFileIsOneLineAndStatus1) {
   ScratchDir scratch;

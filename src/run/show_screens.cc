@@ -6,6 +6,7 @@
 
 #include "common/process_end.h"
 #include "console/console.h"
+#include "console/console_output.h"
 #include "failure/run_guard.h"
 #include "platform/host.h"
 #include "platform/host_errors.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr std::uint8_t prompt_attribute = 0x70;  // black on light grey
 constexpr int escape_key = 0x1B;
+// The longest look at the keyboard before the signals are looked at again.
+constexpr int look_ms = 50;
 
 // The screens being shown on the terminal, for the body of the run, and the
 // row of the prompt: the bottom row of the screen, or of a terminal with
@@ -62,12 +65,27 @@ void end_on_signal() {
   if (platform::caught_signal() != 0) end_process(status_for_signal(platform::caught_signal()));
 }
 
+// The next key; meanwhile the screen is painted again when the job went on
+// after a stop or the window was resized, as the run's waits do. -1
+// without a keyboard.
+int next_key() {
+  platform::Keyboard& keys = platform::keyboard();
+  if (!keys.present()) return -1;
+  while (keys.waiting() == 0) {
+    keys.wait_for_more_than(0, look_ms);
+    end_on_signal();
+    if (platform::repaint_requested()) console().output()->repaint(console());
+  }
+  const int key = keys.read_key();
+  end_on_signal();
+  return key;
+}
+
 // Whether the caller goes on to the next screen.
 bool wait_at(const std::string& name, std::size_t number, std::size_t count, bool last) {
   draw_prompt(name, number, count, last);
   console().show_now();
-  const int key = platform::keyboard().read_key();
-  end_on_signal();
+  const int key = next_key();
   return key >= 0 && key != 'q' && key != 'Q' && key != escape_key;
 }
 
