@@ -8,8 +8,10 @@
 
 namespace osplotm::platform {
 
-// Whether every byte went out: a stream that is closed or refuses them (a
-// full disk) loses them.
+// Lines end in "\n" in `bytes`; each goes out as the host's own line end:
+// LF on Linux, CR LF on Windows. (The panel's stream is not written here:
+// its bytes go out as they are.) Whether every byte went out: a stream that
+// is closed or refuses them (a full disk) loses them.
 bool write_to_standard_output(std::string_view bytes);
 bool write_to_standard_error(std::string_view bytes);
 

@@ -21,6 +21,7 @@ bool write_all(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
+// LF is this host's line end: the texts go out as they are.
 bool write_to_standard_output(std::string_view bytes) {
   return write_all(STDOUT_FILENO, bytes);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/plain_output.h"
 
@@ -20,16 +21,27 @@ bool write_all(DWORD which, std::string_view bytes) {
   return true;
 }
 
+// Windows' own line end: each LF of the program's texts goes out as CR LF.
+std::string with_host_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 constexpr std::array<std::string_view, 2> help_options = {"/?", "-?"};
 
 }  // namespace
 
 bool write_to_standard_output(std::string_view bytes) {
-  return write_all(STD_OUTPUT_HANDLE, bytes);
+  return write_all(STD_OUTPUT_HANDLE, with_host_line_ends(bytes));
 }
 
 bool write_to_standard_error(std::string_view bytes) {
-  return write_all(STD_ERROR_HANDLE, bytes);
+  return write_all(STD_ERROR_HANDLE, with_host_line_ends(bytes));
 }
 
 std::span<const std::string_view> host_help_options() {

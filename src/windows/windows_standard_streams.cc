@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/pc_colours.h"
+#include "windows/windows_names.h"
 #include "windows/windows_signals.h"
 
 namespace osplotm::platform {
@@ -115,6 +116,7 @@ WindowsStandardStreams::WindowsStandardStreams() : output_(::GetStdHandle(STD_OU
 
 WindowsStandardStreams::~WindowsStandardStreams() {
   if (!console_) return;
+  clear_status();
   keep_console_output(INVALID_HANDLE_VALUE, 0, found_cursor_, 0, false);
   ::SetConsoleMode(output_, found_mode_);
 }
@@ -139,6 +141,26 @@ void WindowsStandardStreams::write_output(std::string_view bytes) {
   } else {
     write_file(bytes);
   }
+}
+
+// The title changes no cell of the screen; a console without a window
+// keeps it all the same. The title found is read first, at most as long as
+// a console lets a title be.
+void WindowsStandardStreams::show_status(std::string_view line) {
+  if (!console_) return;
+  if (!status_shown_) {
+    std::wstring title(32768, L'\0');
+    title.resize(::GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size())));
+    found_title_ = std::move(title);
+    status_shown_ = true;
+  }
+  ::SetConsoleTitleW(wide_name(line).c_str());
+}
+
+void WindowsStandardStreams::clear_status() {
+  if (!status_shown_) return;
+  ::SetConsoleTitleW(found_title_.c_str());
+  status_shown_ = false;
 }
 
 void WindowsStandardStreams::write_file(std::string_view bytes) {

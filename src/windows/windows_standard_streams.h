@@ -5,7 +5,8 @@
 // shows the sequences as text, as Wine's console does), they are carried
 // out through its cell interface instead (cursor placement, colours, the
 // cursor shown and hidden). A redirected output gets the bytes unchanged.
-// The console's mode is put back at the end.
+// The console's mode, and its title if a status took it, are put back at the
+// end.
 #pragma once
 
 #include <windows.h>
@@ -28,6 +29,9 @@ class WindowsStandardStreams final : public StandardStreams {
   // The console's window, which the panel is clipped to.
   TerminalSize output_terminal_size() override;
   void write_output(std::string_view bytes) override;
+  // In the console window's title; the title found is put back.
+  void show_status(std::string_view line) override;
+  void clear_status() override;
 
   // Whether the console took VT processing (false: its cell interface).
   bool sequences() const { return sequences_; }
@@ -51,6 +55,9 @@ class WindowsStandardStreams final : public StandardStreams {
   DWORD found_mode_ = 0;
   CONSOLE_CURSOR_INFO found_cursor_{};
   WORD found_attributes_ = 0x07;
+  // The console's title while a status is shown in its place.
+  bool status_shown_ = false;
+  std::wstring found_title_;
   // Bytes of a character or a sequence that the next write completes.
   std::string unfinished_;
   // The cell interface's cursor (0-based, within the window) and colours.

@@ -5,6 +5,9 @@
 // the same, OSPLOTM.ERR but for its time and date. Standard error has the
 // same lines: the warnings byte for byte, a failure's diagnostic up to its
 // file (the paths, the host's reason and a short name are each host's own).
+// The program's own texts (standard error, --check, --help, --version) end
+// their lines in the host's line end: LF on Linux, CR LF on Windows; the
+// panel's stream on standard output is the same bytes on both.
 //
 // Wine keeps a C: of its own for Windows' files and gives the host's "/"
 // the drive Z:, so the Windows run's configuration writes an absolute name's
@@ -121,16 +124,44 @@ struct Finished {
   std::vector<std::string> errors;  // the lines osplotm wrote, not Wine's own
 };
 
-// The lines of standard error that osplotm wrote: Wine may add lines of its
-// own ("0024:fixme:...").
-std::vector<std::string> program_lines(const std::string& errors) {
+// Each host's line end for the program's own texts.
+enum class LineEnd { lf, crlf };
+
+// The lines of `text`, each without its line end. Each must end in `end`,
+// the last one too; a line that does not is a failure of the calling test.
+std::vector<std::string> lines_of(const std::string& text, LineEnd end) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t lf = text.find('\n', at);
+    std::string line = text.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+    const bool cr = line.ends_with('\r');
+    if (cr) line.pop_back();
+    if (lf == std::string::npos || cr != (end == LineEnd::crlf) ||
+        line.find('\r') != std::string::npos) {
+      ADD_FAILURE() << "not ended in " << (end == LineEnd::crlf ? "CR LF" : "LF") << ": \""
+                    << text.substr(at, lf == std::string::npos ? std::string::npos : lf + 1 - at)
+                    << "\"";
+    }
+    lines.push_back(std::move(line));
+    at = lf == std::string::npos ? text.size() : lf + 1;
+  }
+  return lines;
+}
+
+// The lines of standard error that osplotm wrote, each checked for its
+// line end: Wine may add lines of its own ("0024:fixme:..."), ended in LF.
+std::vector<std::string> program_lines(const std::string& errors, LineEnd end) {
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < errors.size()) {
-    const std::size_t end = errors.find('\n', at);
-    std::string line = errors.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (line.starts_with("osplotm: ")) lines.push_back(std::move(line));
-    at = end == std::string::npos ? errors.size() : end + 1;
+    const std::size_t lf = errors.find('\n', at);
+    const std::string line =
+        errors.substr(at, lf == std::string::npos ? std::string::npos : lf + 1 - at);
+    if (line.starts_with("osplotm: ")) {
+      for (std::string& told : lines_of(line, end)) lines.push_back(std::move(told));
+    }
+    at = lf == std::string::npos ? errors.size() : lf + 1;
   }
   return lines;
 }
@@ -141,14 +172,15 @@ std::string host_free_part(const std::string& line) {
   return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
 }
 
-Finished finish(const Started& started) {
+// The run's end; `end` is the line end of its host.
+Finished finish(const Started& started, LineEnd end) {
   int wait_status = 0;
   while (::waitpid(started.child, &wait_status, 0) < 0) {
   }
   Finished finished;
   finished.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   finished.output = read_file(started.output);
-  finished.errors = program_lines(read_file(started.errors));
+  finished.errors = program_lines(read_file(started.errors), end);
   fs::remove(started.output);
   fs::remove(started.errors);
   return finished;
@@ -241,8 +273,8 @@ TEST_P(HostsAgree, StatusOutputAndEveryFileAreTheSame) {
   // Both at once: each may pay the 5-second wait.
   const Started linux_started = start({OSPLOTM_BINARY}, linux_tree);
   const Started windows_started = start({wine_run, windows_binary}, windows_tree);
-  const Finished on_linux = finish(linux_started);
-  const Finished on_windows = finish(windows_started);
+  const Finished on_linux = finish(linux_started, LineEnd::lf);
+  const Finished on_windows = finish(windows_started, LineEnd::crlf);
 
   if (scenario.status >= 0) {
     EXPECT_EQ(on_linux.status, scenario.status);
@@ -320,7 +352,7 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
   fs::create_directories(tree);
   write_tree(tree, run.setup);
 
-  const Finished finished = finish(start({wine_run, windows_binary}, tree));
+  const Finished finished = finish(start({wine_run, windows_binary}, tree), LineEnd::crlf);
 
   EXPECT_EQ(finished.status, run.status);
   ASSERT_EQ(finished.errors.size(), 1u);
@@ -346,7 +378,7 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
   }
   write_tree(tree, {{"OSPLOTM.CFG", configuration}});
   fs::remove(tree / "OSPLOTM.ERR");
-  const Finished again = finish(start({wine_run, windows_binary}, tree));
+  const Finished again = finish(start({wine_run, windows_binary}, tree), LineEnd::crlf);
   EXPECT_EQ(again.status, 0) << configuration;
   EXPECT_TRUE(again.errors.empty());
 }
@@ -370,25 +402,16 @@ TEST(CheckOnBothHosts, PrintsTheSamePlanAndChangesNothing) {
     write_tree(tree, setup);
   }
 
-  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree));
-  const Finished on_windows = finish(start({wine_run, windows_binary, "--check"}, windows_tree));
+  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree), LineEnd::lf);
+  const Finished on_windows =
+      finish(start({wine_run, windows_binary, "--check"}, windows_tree), LineEnd::crlf);
 
   EXPECT_EQ(on_linux.status, 1);
   EXPECT_EQ(on_windows.status, on_linux.status);
   // Line by line; the two with a path up to their " = ".
-  const std::vector<std::string> linux_lines = program_lines(on_linux.output);
-  std::vector<std::string> windows_lines;
-  for (std::size_t at = 0; at < on_windows.output.size();) {
-    const std::size_t end = on_windows.output.find('\n', at);
-    windows_lines.push_back(on_windows.output.substr(at, end - at));
-    at = end == std::string::npos ? on_windows.output.size() : end + 1;
-  }
-  std::vector<std::string> linux_all;
-  for (std::size_t at = 0; at < on_linux.output.size();) {
-    const std::size_t end = on_linux.output.find('\n', at);
-    linux_all.push_back(on_linux.output.substr(at, end - at));
-    at = end == std::string::npos ? on_linux.output.size() : end + 1;
-  }
+  const std::vector<std::string> linux_lines = program_lines(on_linux.output, LineEnd::lf);
+  const std::vector<std::string> windows_lines = lines_of(on_windows.output, LineEnd::crlf);
+  const std::vector<std::string> linux_all = lines_of(on_linux.output, LineEnd::lf);
   ASSERT_EQ(windows_lines.size(), linux_all.size()) << on_windows.output;
   ASSERT_EQ(linux_all.size(), 7u) << on_linux.output;
   for (std::size_t line = 0; line < linux_all.size(); ++line) {
@@ -403,7 +426,7 @@ TEST(CheckOnBothHosts, PrintsTheSamePlanAndChangesNothing) {
 }
 
 // --show to a file and --html: the screens' text and the page byte for
-// byte the same; a file that cannot be read, the same line up to the
+// byte the same but for each host's line end; a file that cannot be read, the same line up to the
 // host's reason. And the screen warnings of --check, the same lines.
 struct ScreensCase {
   const char* name;
@@ -436,12 +459,18 @@ TEST_P(ScreensOnBothHosts, WriteTheSameBytes) {
     on_linux_command.push_back(argument);
     on_windows_command.push_back(argument);
   }
-  const Finished on_linux = finish(start(on_linux_command, linux_tree));
-  const Finished on_windows = finish(start(on_windows_command, windows_tree));
+  const Finished on_linux = finish(start(on_linux_command, linux_tree), LineEnd::lf);
+  const Finished on_windows = finish(start(on_windows_command, windows_tree), LineEnd::crlf);
 
   EXPECT_EQ(on_linux.status, c.status);
   EXPECT_EQ(on_windows.status, on_linux.status);
-  EXPECT_EQ(on_windows.output, on_linux.output);
+  // Each line in the host's own line end, as every text of osplotm's.
+  std::string linux_in_crlf;
+  for (const char byte : on_linux.output) {
+    if (byte == '\n') linux_in_crlf += '\r';
+    linux_in_crlf += byte;
+  }
+  EXPECT_EQ(on_windows.output, linux_in_crlf);
   if (c.status == 0) {
     EXPECT_FALSE(on_linux.output.empty());
   }
@@ -483,13 +512,43 @@ TEST(CheckOnBothHosts, TellsTheSameScreenWarnings) {
     fs::create_directories(tree);
     write_tree(tree, setup);
   }
-  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree));
-  const Finished on_windows = finish(start({wine_run, windows_binary, "--check"}, windows_tree));
+  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree), LineEnd::lf);
+  const Finished on_windows =
+      finish(start({wine_run, windows_binary, "--check"}, windows_tree), LineEnd::crlf);
   EXPECT_EQ(on_linux.status, 1);
   EXPECT_EQ(on_windows.status, 1);
-  const std::vector<std::string> linux_warnings = program_lines(on_linux.output);
+  const std::vector<std::string> linux_warnings = program_lines(on_linux.output, LineEnd::lf);
   EXPECT_EQ(linux_warnings.size(), 4u) << on_linux.output;
-  EXPECT_EQ(program_lines(on_windows.output), linux_warnings);
+  EXPECT_EQ(program_lines(on_windows.output, LineEnd::crlf), linux_warnings);
+}
+
+// --help and --version: the same lines on both hosts, each in its host's
+// line end; the help's last line names each host's own documentation, the
+// version's licence line each package's own file.
+TEST(AnsweredOptionsOnBothHosts, TheSameLinesInEachHostsLineEnd) {
+  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
+  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
+  required_environment("OSPLOTM_WINEPREFIX");
+  DosNamedDir scratch;
+  fs::create_directories(scratch / "LINUX");
+  fs::create_directories(scratch / "WINDOWS");
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const Finished on_linux =
+        finish(start({OSPLOTM_BINARY, option}, scratch / "LINUX"), LineEnd::lf);
+    const Finished on_windows =
+        finish(start({wine_run, windows_binary, option}, scratch / "WINDOWS"), LineEnd::crlf);
+    EXPECT_EQ(on_linux.status, 0);
+    EXPECT_EQ(on_windows.status, 0);
+    const std::vector<std::string> linux_lines = lines_of(on_linux.output, LineEnd::lf);
+    const std::vector<std::string> windows_lines = lines_of(on_windows.output, LineEnd::crlf);
+    ASSERT_EQ(windows_lines.size(), linux_lines.size()) << on_windows.output;
+    ASSERT_GE(linux_lines.size(), 2u);
+    const std::size_t same = std::string_view(option) == "--help" ? linux_lines.size() - 1 : 1;
+    for (std::size_t line = 0; line < same; ++line) {
+      EXPECT_EQ(windows_lines[line], linux_lines[line]);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WindowsDiagnosticTest, ::testing::ValuesIn(windows_diagnostics),
