@@ -21,7 +21,7 @@ namespace {
 const std::string usage_start = "Usage: osplotm [--help | --version]\n";
 const std::string version_text = "osplotm " OSPLOTM_VERSION
                                  "\nCopyright (c) 2026 the osplotm authors\n"
-                                 "MIT licence: see LICENSE\n";
+                                 "MIT licence: see /usr/share/doc/osplotm/copyright or LICENSE\n";
 
 std::string ignoring(const std::string& named) {
   return "osplotm: ignoring " + named + ": osplotm takes no arguments, see --help\n";

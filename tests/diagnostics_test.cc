@@ -6,9 +6,11 @@
 // writes nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "cases/successful_runs.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
+#include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::test {
@@ -83,6 +86,7 @@ struct Failure {
   std::vector<std::string> words;  // in the stderr line: the file, the cause
   const char* read_only = nullptr;
   const char* held = nullptr;
+  void (*in_child)() = nullptr;  // just before the program starts
   friend void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 };
 
@@ -90,6 +94,45 @@ std::string lf_only_source_over_32k() {
   std::string source;
   while (source.size() < 40000) source += "@CLS@ a graph line\n";
   return source;
+}
+
+// The configuration as Notepad saves it as "Unicode": UTF-16, little
+// endian, after its mark FF FE.
+std::string saved_as_unicode(std::string_view text) {
+  std::string saved = "\xFF\xFE";
+  for (const char c : text) {
+    saved += c;
+    saved += '\0';
+  }
+  return saved;
+}
+
+// One screen of one line of 30,000 bytes: more than the 16 KiB a file may
+// grow to below, though the run's standard output stays below it.
+std::string one_long_screen() {
+  return "@CLS@\r\n" + std::string(30000, 'x') + "\r\n@PAUSE@\r\n";
+}
+
+void files_of_at_most_16_kib() {
+  const rlimit limit{16 * 1024, 16 * 1024};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Exactly one more open file: enough for the source, not for an output
+// file beside it.
+void one_more_open_file() {
+  const int lowest_free = ::dup(0);
+  ::close(lowest_free);
+  const rlimit limit{static_cast<rlim_t>(lowest_free + 1), static_cast<rlim_t>(lowest_free + 1)};
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// A working directory whose full DOS path passes 129 characters, the
+// configuration in it.
+FileTree in_a_directory_too_deep() {
+  std::string deep;
+  while (deep.size() < 130) deep += "DDDDDDDD/";
+  return {{deep + "OSPLOTM.CFG", configuration}, {deep + "GRAPHS.BBS", two_screens}};
 }
 
 std::string hundred_screens() {
@@ -110,17 +153,40 @@ const Failure failures[] = {
      {{"OSPLOTM.CFG", "GRAPHS.BBS\nOUT\n"}},
      255,
      "Input past end of file",
-     {"reading OSPLOTM.CFG line 2", "lines of OSPLOTM.CFG must end in CR LF; this one ends in LF"}},
+     {"reading the configuration OSPLOTM.CFG (line 2)",
+      "lines of OSPLOTM.CFG must end in CR LF; this one ends in LF"}},
     {"ConfigurationOfOneLine",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n"}},
      255,
      "Input past end of file",
-     {"OSPLOTM.CFG line 2", "OSPLOTM.CFG has 1 line;", "pairs of lines"}},
+     {"the configuration OSPLOTM.CFG (line 2)", "OSPLOTM.CFG has 1 line;", "pairs of lines"}},
     {"BlankLineAfterTheLastPair",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n\r\n"}, {"GRAPHS.BBS", two_screens}},
      255,
      "Input past end of file",
      {"line 3 is blank", "remove the blank line"}},
+    {"BlankFirstLine",
+     {{"OSPLOTM.CFG", "\r\n" + configuration}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Input past end of file",
+     {"line 1 is blank and shifts the pairs after it: remove the blank line",
+      "OSPLOTM.CFG has 3 lines"}},
+    {"BlankSourceLine",
+     {{"OSPLOTM.CFG", "\r\nOUT\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Bad file name or number",
+     {"line 1 of OSPLOTM.CFG, which names the source file, is blank"}},
+    {"ConfigurationSavedAsUnicode",
+     {{"OSPLOTM.CFG", saved_as_unicode(configuration)}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Input past end of file",
+     {"reading the configuration OSPLOTM.CFG",
+      ": OSPLOTM.CFG is saved as Unicode; save it as ANSI"}},
+    {"ConfigurationSavedAsUnicodeWithAnEvenLineCount",
+     {{"OSPLOTM.CFG", saved_as_unicode("GRAPHS.BBS\r\nOUT")}, {"GRAPHS.BBS", two_screens}},
+     1,
+     "Could not find source file (\xFF\xFEGRAPHS.BBS).",
+     {"no source file", ": OSPLOTM.CFG is saved as Unicode; save it as ANSI"}},
     {"SourceInADirectoryOfALongSpacedName",
      {{"OSPLOTM.CFG", "Wildcat Stats\\Graphs.bbs\r\nOUT\r\n"},
       {"Wildcat Stats/Graphs.bbs", two_screens}},
@@ -132,12 +198,46 @@ const Failure failures[] = {
      1,
      "Could not find source file (NONE.BBS).",
      {"\\NONE.BBS", "OSPLOTM.CFG line 1", "no such file"}},
+    {"SourceIsADirectory",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS/", ""}, {"OUT/", ""}},
+     1,
+     "Could not find source file (GRAPHS.BBS).",
+     {"no source file", "/GRAPHS.BBS): it is a directory, name the file in it"}},
+    {"SourceOnANetworkPath",
+     {{"OSPLOTM.CFG", "\\\\server\\bbs\\GRAPHS.BBS\r\nOUT\r\n"}},
+     1,
+     "Could not find source file (GRAPHS.BBS).",
+     {"\\\\server\\bbs is a network path, which DOS names do not reach: mount the share"}},
+    {"ControlBytesInTheSourceName",
+     {{"OSPLOTM.CFG", "GRA\x1b[7mPHS.BBS\r\nOUT\r\n"}},
+     255,
+     "Bad file name",
+     {": GRA\\x1b[7mPHS.BBS: ", "holds the character '\\x1b'"}},
+    // A CR right after an LF stays in the line.
+    {"LineEndsInTheSourceName",
+     {{"OSPLOTM.CFG", "GRAPHS\n\r.BBS\r\nOUT\r\n"}},
+     255,
+     "Bad file name",
+     {": GRAPHS\\n\\r.BBS: ", "holds the character '\\n'"}},
     // Names.
     {"SourceNameLongerThanEight",
      {{"OSPLOTM.CFG", "GRAPHSTATISTICS.BBS\r\nOUT\r\n"}},
      255,
      "Bad file name",
      {"GRAPHSTATISTICS.BBS", "OSPLOTM.CFG line 1", "GRAPHSTATISTICS is longer than 8 characters"}},
+    {"WorkingDirectoryTooDeep",
+     in_a_directory_too_deep(),
+     255,
+     "Bad file name",
+     {"opening for appending the configuration OSPLOTM.CFG",
+      "its full path is longer than 129 characters",
+      "start osplotm in a directory of a shorter path"}},
+    {"OutputDirectoryInQuotes",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n\"C:\\BBS\\Display Files\"\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Bad file name",
+     {"\"C:\\BBS\\Display Files\" is in quotes, which are no part of a name: remove them; "
+      "then \"Display Files\" holds a space"}},
     {"SourceNameWithASpace",
      {{"OSPLOTM.CFG", "MY GRAPHS.BBS\r\nOUT\r\n"}},
      255,
@@ -167,6 +267,23 @@ const Failure failures[] = {
      255,
      "Path not found",
      {"\"OUT \" starts or ends in a space"}},
+    {"OutputDirectoryOnANetworkPath",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n\\\\server\\bbs\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Path not found",
+     {"\\\\server\\bbs is a network path", "mount the share and name the directory"}},
+    {"OutputDirectoryOnAMissingDrive",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nQ:\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Device unavailable",
+     {"Q:\\DISPLAY\\OSPLOT1.BBS", "there is no drive Q: here (the only drive is C:)"}},
+    {"OutputDirectoryLineTooLong",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n" + std::string(32760, 'A') + "\r\n"},
+      {"GRAPHS.BBS", two_screens}},
+     255,
+     "Illegal function call",
+     {"naming the output file OSPLOT1.BBS (directory from OSPLOTM.CFG line 2)",
+      "the output directory is 32,760 characters long"}},
     {"OutputDirectoryIsAPlainFile",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT", "a file\r\n"}},
      255,
@@ -177,7 +294,8 @@ const Failure failures[] = {
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
      255,
      "Path/File access error",
-     {"opening for appending OSPLOTM.CFG", "/OSPLOTM.CFG)", "read-only", "chmod u+w", "attrib -r"},
+     {"opening for appending the configuration OSPLOTM.CFG", "/OSPLOTM.CFG)", "read-only",
+      "make it writable (chmod u+w /", "; on Windows attrib -r)"},
      "OSPLOTM.CFG"},
     {"ReadOnlyOutputFile",
      {{"OSPLOTM.CFG", configuration},
@@ -199,6 +317,25 @@ const Failure failures[] = {
      {"OSPLOT2.BBS is open in another program"},
      nullptr,
      "OUT/OSPLOT2.BBS"},
+    // Limits of the process.
+    {"OutputFileOverTheFileSizeLimit",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", one_long_screen()}, {"OUT/", ""}},
+     255,
+     "Disk full",
+     {"writing the output file OSPLOT1.BBS", "File too large",
+      "a file-size limit stops the file there: raise it (ulimit -f unlimited)"},
+     nullptr,
+     nullptr,
+     files_of_at_most_16_kib},
+    {"NoOpenFileLeftForTheOutputFile",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
+     255,
+     "Too many files",
+     {"writing the output file OSPLOT1.BBS", "Too many open files",
+      "the limit of open files is reached: raise it (ulimit -n"},
+     nullptr,
+     nullptr,
+     one_more_open_file},
     // A line too long.
     {"LfOnlySourceOver32K",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", lf_only_source_over_32k()}, {"OUT/", ""}},
@@ -227,26 +364,87 @@ TEST_P(FailureTest, ReportsAsEverAndTellsTheFileAndTheCauseOnStandardError) {
   std::optional<HeldFile> held;
   if (failure.held) held.emplace(scratch_ / failure.held);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  // A run in a directory of the tree: the one that holds its configuration.
+  std::filesystem::path directory = scratch_.path();
+  for (const auto& [name, bytes] : failure.setup) {
+    if (name.ends_with("/OSPLOTM.CFG")) directory /= name.substr(0, name.rfind('/'));
+  }
+
+  const ProgramRun run = run_without_terminal(directory, {}, OutputTo::file, failure.in_child);
 
   EXPECT_EQ(run.status, failure.status);
   if (failure.status == 1) {
     EXPECT_EQ(run.output, panel_stream() + failure_notice_stream());
-    EXPECT_NE(read_file(scratch_ / "OSPLOTM.ERR").find(failure.report), std::string::npos);
+    EXPECT_NE(read_file(directory / "OSPLOTM.ERR").find(failure.report), std::string::npos);
   } else {
     EXPECT_TRUE(std::regex_search(run.output, std::regex(escaped(report_start(failure.report)) +
                                                          "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
         << run.output.substr(run.output.size() > 160 ? run.output.size() - 160 : 0);
-    EXPECT_FALSE(scratch_.exists("OSPLOTM.ERR"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "OSPLOTM.ERR"));
   }
   ASSERT_EQ(line_count(run.errors), 1u) << run.errors;
   EXPECT_TRUE(run.errors.starts_with("osplotm: ")) << run.errors;
   EXPECT_TRUE(run.errors.ends_with("\n"));
+  // No byte a file gave reaches the terminal as it is.
+  EXPECT_EQ(run.errors.find_first_of(std::string("\r\x1b\0", 3)), std::string::npos);
   expect_words(run.errors, failure.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailureTest, ::testing::ValuesIn(failures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The notice's entry cannot be added to a read-only log: the run ends with
+// the error met there, told as the error log's, after the notice's line.
+TEST(ErrorLogFailureTest, IsToldAsTheErrorLogsAfterTheNotice) {
+  ScratchDir scratch;
+  const FileTree setup = {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"},
+                          {"OSPLOTM.ERR", "an older entry\r\n"}};
+  write_tree(scratch.path(), setup);
+  make_read_only(scratch / "OSPLOTM.ERR");
+
+  const ProgramRun run = run_without_terminal(scratch.path());
+
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(read_tree(scratch.path()), setup);
+  ASSERT_EQ(line_count(run.errors), 2u) << run.errors;
+  const std::string notice = run.errors.substr(0, run.errors.find('\n'));
+  const std::string failure = run.errors.substr(notice.size() + 1);
+  expect_words(notice, {"osplotm: no source file looking for the source file"});
+  expect_words(failure,
+               {"osplotm: Path/File access error opening for appending the error log "
+                "OSPLOTM.ERR: ",
+                "\\OSPLOTM.ERR (/", "the file is read-only, make it writable (chmod u+w "});
+  EXPECT_EQ(failure.find("source"), std::string::npos) << failure;
+}
+
+// A file system mounted read-only refuses the output file's creation
+// (EROFS, error 70): told as such, not as a permission of the user.
+TEST(ReadOnlyFileSystemTest, IsToldAsMountedReadOnly) {
+  const FileTree setup = {
+      {"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n"}, {"OUT/", ""}};
+  // The output file's open is a clean run's last.
+  ScratchDir clean;
+  write_tree(clean.path(), setup);
+  const ChildRun counted = run_program_in_child(clean.path(), [](auto&) {});
+  ASSERT_EQ(counted.status, 0);
+  const int opens = counted.calls[static_cast<std::size_t>(platform::FileSystemCall::open)];
+
+  ScratchDir scratch;
+  write_tree(scratch.path(), setup);
+  const ChildRun run =
+      run_program_in_child(scratch.path(), [&](platform::FaultyFileSystem& faulty) {
+        faulty.fail(platform::FileSystemCall::open, EROFS, opens - 1);
+      });
+
+  EXPECT_TRUE(run.fault_met);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.output.find("Permission denied in module OSPLOTM"), std::string::npos);
+  ASSERT_EQ(line_count(run.errors), 1u) << run.errors;
+  expect_words(run.errors,
+               {"osplotm: Permission denied writing the output file OSPLOT1.BBS",
+                "Read-only file system", "the file system is mounted read-only: remount it"});
+  EXPECT_EQ(run.errors.find("let the user"), std::string::npos) << run.errors;
+}
 
 // ---------------------------------------------------------------- warnings
 

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "failure/diagnostic.h"
 #include "failure/log_time.h"
+#include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
 #include "panel/colours.h"
@@ -73,6 +74,7 @@ void report_failure(FailureKind kind) {
   for (int beep_count = 0; beep_count < beeps; ++beep_count) beep();
   // The existence probe created or found this file empty; it does not stay.
   if (kind == FailureKind::config_missing) remove_file(configuration_file);
+  set_origin("the error log " + std::string(error_log));
   append_log_entry(log_message(kind));
   place_cursor(final_cursor_row, final_cursor_column, 0);
   end_process(1);

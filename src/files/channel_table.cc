@@ -66,6 +66,7 @@ void write_out(TextChannel& channel, std::string_view more, const Where& where) 
                                   : platform::error_number(platform::HostOperation::write, failure);
   note_channel_failure(channel, "writing");
   if (failure != 0) failure_detail().reason = platform::host_error_text(failure);
+  failure_detail().host_error = failure;
   if (number == error::disk_full) {
     const auto closed = free_channel(channel);
     platform::file_system().close(closed->handle);
@@ -103,6 +104,7 @@ int close_channel(TextChannel& channel) {
   if (number != 0) {
     note_channel_failure(*closed, "closing");
     if (first_failure != 0) failure_detail().reason = platform::host_error_text(first_failure);
+    failure_detail().host_error = first_failure;
   }
   return number;
 }
@@ -116,6 +118,7 @@ void note_channel_failure(const TextChannel& channel, std::string_view action) {
   detail.line_number = before.line_number;
   detail.line_holds_lf = before.line_holds_lf;
   detail.last_line_empty = before.last_line_empty;
+  detail.first_empty_line = before.first_empty_line;
 }
 
 }  // namespace osplotm

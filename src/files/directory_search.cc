@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/dos_drive.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
 
 namespace osplotm {
@@ -97,6 +98,11 @@ std::vector<SearchMatch> search_directory(std::string_view full_pattern, SearchE
   if (pattern.find_first_of("*?") == std::string_view::npos) {
     if (pattern.empty()) return matches;
     const auto entry = find_host_entry(*directory, pattern, where);
+    if (entry && entry->status.kind == platform::EntryKind::directory) {
+      // Told when the file is missing: the name is a directory's.
+      failure_detail().host_path = entry->path;
+      failure_detail().missing_is_no_directory = true;
+    }
     if (!entry || entry->status.kind != platform::EntryKind::regular) return matches;
     Text name = upper_case(entry->name);
     if (is_visible_dos_name(entry->name, name)) {

@@ -34,7 +34,10 @@ class PathBuilder {
 
   void append(char c) {
     path_ += c;
-    if (path_.size() > max_path_length) raise_error(error::bad_file_name, where_);
+    if (path_.size() > max_path_length) {
+      failure_detail().path_too_long = true;
+      raise_error(error::bad_file_name, where_);
+    }
   }
 
   bool ends_in_separator() const { return !path_.empty() && is_separator(path_.back()); }

@@ -55,4 +55,27 @@ bool held_by_another(HostError host_error);
 // it has none (a POSIX host never has one).
 std::string short_name(const std::string& host_path);
 
+// What a host's code tells of a failure's cause that the run-time error
+// number it is read as does not: a disk that is full and a file-size limit
+// are both error 61, and each wants its own fix.
+enum class HostCause {
+  other,
+  file_size_limit,   // no file may grow that large (a limit, or the file system's)
+  open_file_limit,   // the program may hold no more files open
+  read_only_volume,  // the file system or the disk takes no writes at all
+};
+
+HostCause cause_of(HostError host_error);
+
+// What the sysop does about a cause, in the host's own terms ("ulimit -f"),
+// for the end of a diagnostic; "" for HostCause::other.
+std::string remedy(HostCause cause);
+
+// How to take a file's read-only mark off on this host, the host's own way
+// first: "chmod u+w PATH" (with the other host's way after it).
+std::string make_writable(const std::string& host_path);
+
+// How a network share (\\server\share) becomes a path DOS names reach.
+std::string reach_network_share();
+
 }  // namespace osplotm::platform

@@ -23,4 +23,9 @@ std::span<const std::string_view> host_help_options();
 // "README.txt beside osplotm.exe".
 std::string_view documentation();
 
+// Where the licence's text is, in each way osplotm comes to this host:
+// the .deb's copyright file or the tarball's and the sources' LICENSE, or
+// LICENSE.txt beside osplotm.exe.
+std::string_view licence_text();
+
 }  // namespace osplotm::platform

@@ -101,4 +101,46 @@ std::string short_name(const std::string&) {
   return {};
 }
 
+// EFBIG is a limit the shell set (ulimit -f; SIGXFSZ is ignored, so the
+// write fails) or the file system's largest file; EMFILE this process's
+// limit of open files (ENFILE, the whole system's, is left to the table's
+// words); EROFS a file system mounted read-only.
+HostCause cause_of(HostError host_error) {
+  switch (host_error) {
+    case EFBIG:
+      return HostCause::file_size_limit;
+    case EMFILE:
+      return HostCause::open_file_limit;
+    case EROFS:
+      return HostCause::read_only_volume;
+    default:
+      return HostCause::other;
+  }
+}
+
+std::string remedy(HostCause cause) {
+  switch (cause) {
+    case HostCause::file_size_limit:
+      return "a file-size limit stops the file there: raise it (ulimit -f unlimited) in the "
+             "shell that starts osplotm";
+    case HostCause::open_file_limit:
+      return "the limit of open files is reached: raise it (ulimit -n 64) in the shell that "
+             "starts osplotm";
+    case HostCause::read_only_volume:
+      return "the file system is mounted read-only: remount it read-write (mount -o "
+             "remount,rw) or name a directory on another";
+    case HostCause::other:
+      break;
+  }
+  return {};
+}
+
+std::string make_writable(const std::string& host_path) {
+  return "chmod u+w " + host_path + "; on Windows attrib -r";
+}
+
+std::string reach_network_share() {
+  return "mount the share and name the directory it is mounted on";
+}
+
 }  // namespace osplotm::platform

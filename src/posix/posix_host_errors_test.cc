@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
 
 #include "platform/host_errors.h"
 
@@ -92,6 +94,30 @@ TEST(HostErrors, TellWhatNamesNothingAndWhatIsRefused) {
   EXPECT_TRUE(already_exists(EEXIST));
   EXPECT_FALSE(already_exists(EACCES));
   EXPECT_FALSE(already_exists(EAGAIN));
+}
+
+// A file-size limit, the open-file limit and a read-only mount each have a
+// cause of their own, told with the shell's or the system's way out; a full
+// disk, the system's file table and a permission have none.
+TEST(HostErrors, TellTheCausesThatWantTheirOwnFix) {
+  const std::pair<HostError, HostCause> causes[] = {
+      {EFBIG, HostCause::file_size_limit},  {EMFILE, HostCause::open_file_limit},
+      {EROFS, HostCause::read_only_volume}, {ENOSPC, HostCause::other},
+      {ENFILE, HostCause::other},           {EACCES, HostCause::other},
+  };
+  for (const auto& [host_error, cause] : causes) {
+    EXPECT_EQ(cause_of(host_error), cause) << host_error;
+  }
+  EXPECT_NE(remedy(HostCause::file_size_limit).find("(ulimit -f unlimited)"), std::string::npos);
+  EXPECT_NE(remedy(HostCause::open_file_limit).find("(ulimit -n 64)"), std::string::npos);
+  EXPECT_NE(remedy(HostCause::read_only_volume).find("mounted read-only"), std::string::npos);
+  EXPECT_EQ(remedy(HostCause::other), "");
+}
+
+// This host's own way first.
+TEST(HostErrors, SayTheHostsOwnFixFirst) {
+  EXPECT_EQ(make_writable("/bbs/OSPLOTM.CFG"), "chmod u+w /bbs/OSPLOTM.CFG; on Windows attrib -r");
+  EXPECT_EQ(reach_network_share(), "mount the share and name the directory it is mounted on");
 }
 
 }  // namespace

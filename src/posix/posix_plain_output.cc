@@ -38,4 +38,8 @@ std::string_view documentation() {
   return "osplotm(1)";
 }
 
+std::string_view licence_text() {
+  return "/usr/share/doc/osplotm/copyright or LICENSE";
+}
+
 }  // namespace osplotm::platform

@@ -47,7 +47,6 @@ constexpr std::string_view usage =
     "      --version  show the version and end\n";
 
 constexpr std::string_view copyright = "Copyright (c) 2026 the osplotm authors\n";
-constexpr std::string_view licence = "MIT licence: see LICENSE\n";
 
 CommandLineAnswer answered_with(std::string text) {
   CommandLineAnswer answer;
@@ -140,7 +139,9 @@ std::string usage_text() {
 std::string version_text() {
   std::string text = "osplotm " OSPLOTM_VERSION "\n";
   text += copyright;
-  text += licence;
+  text += "MIT licence: see ";
+  text += platform::licence_text();
+  text += "\n";
   return text;
 }
 

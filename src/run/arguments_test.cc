@@ -154,12 +154,16 @@ TEST(ScreensArgumentsTest, AnOptionBeforeThemAnswersFirst) {
   EXPECT_EQ(answer.to_output, version_text());
 }
 
-// The version, the copyright and the licence, a line each.
+// The version, the copyright and the licence, a line each; the licence
+// where this host's packages hold its text.
 TEST(VersionTextTest, NamesTheVersionTheAuthorsAndTheLicence) {
+  const std::string licence =
+      windows ? "LICENSE.txt beside osplotm.exe" : "/usr/share/doc/osplotm/copyright or LICENSE";
   EXPECT_EQ(version_text(), "osplotm " OSPLOTM_VERSION
                             "\n"
                             "Copyright (c) 2026 the osplotm authors\n"
-                            "MIT licence: see LICENSE\n");
+                            "MIT licence: see " +
+                                licence + "\n");
 }
 
 // The help ends by saying where the documentation is on this host: the

@@ -33,7 +33,7 @@ std::optional<SearchMatch> found(std::string_view name) {
 // writable (the probe opens it for appending). False when a run would end
 // with the notice.
 bool configuration_there() {
-  set_origin(configuration_file);
+  set_origin(configuration_origin());
   begin_operation("opening for appending", configuration_file);
   const auto configuration = found(configuration_file);
   if (!configuration || configuration->status.size == 0) return false;
@@ -60,7 +60,7 @@ void add_files(CheckResult& result, const SplitRecord& plan) {
 
 void add_warnings(CheckResult& result, const SplitRecord& plan) {
   for (const std::string& warning : split_warnings(plan)) {
-    result.text += std::string(warning_prefix) + warning + "\n";
+    result.text += one_line(std::string(warning_prefix) + warning) + "\n";
     result.status = 1;
   }
 }

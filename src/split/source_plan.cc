@@ -83,6 +83,8 @@ std::string output_name(std::int16_t number) {
 
 void SplitRecord::add_line(const Text& line, bool ends_screen) {
   ++lines_copied_;
+  if (lines_copied_ == 1)
+    saved_as_utf16 = line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF");
   SplitOutput& file = files.back();
   if (file.lines == 0) file.first_line = lines_copied_;
   ++file.lines;
@@ -174,7 +176,13 @@ std::vector<std::string> split_warnings(const SplitRecord& plan) {
                        " holds @cls@ or @pause@ in small letters, which do not count: write "
                        "@CLS@ and @PAUSE@ in capitals");
   }
-  if (plan.lines_with_lf != 0) {
+  if (plan.saved_as_utf16) {
+    // Read as it is, its NUL bytes dropped: the first file starts with the
+    // mark's two bytes, every line after the first with an LF.
+    warnings.push_back(source +
+                       " is saved as Unicode (UTF-16), which no board shows as it should: save "
+                       "it as ANSI");
+  } else if (plan.lines_with_lf != 0) {
     warnings.push_back("the lines of " + source +
                        " look like they end in LF only (an LF alone ends no line): convert it "
                        "to CR LF");

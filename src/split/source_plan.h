@@ -31,6 +31,8 @@ struct SplitRecord {
   // letters (0: none), and how many hold an LF (which ends no line).
   std::int64_t small_letters_line = 0;
   std::int64_t lines_with_lf = 0;
+  // Whether the first line starts with a UTF-16 mark (saved as "Unicode").
+  bool saved_as_utf16 = false;
   // The first line after the last file's end when there are more, which no
   // file got; 0 when every line went to a file.
   std::int64_t unwritten_from = 0;

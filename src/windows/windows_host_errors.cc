@@ -147,4 +147,45 @@ std::string short_name(const std::string& host_path) {
   return shown ? *shown : std::string();
 }
 
+// ERROR_FILE_TOO_LARGE is the file system's largest file (FAT32's 4 GiB);
+// ERROR_TOO_MANY_OPEN_FILES the handles the system gives out; a
+// write-protected disk takes no writes.
+HostCause cause_of(HostError host_error) {
+  switch (host_error) {
+    case code(ERROR_FILE_TOO_LARGE):
+      return HostCause::file_size_limit;
+    case code(ERROR_TOO_MANY_OPEN_FILES):
+      return HostCause::open_file_limit;
+    case code(ERROR_WRITE_PROTECT):
+      return HostCause::read_only_volume;
+    default:
+      return HostCause::other;
+  }
+}
+
+std::string remedy(HostCause cause) {
+  switch (cause) {
+    case HostCause::file_size_limit:
+      return "the drive's file system holds no file that large (FAT32 holds 4 GiB at most): "
+             "name a directory on an NTFS drive";
+    case HostCause::open_file_limit:
+      return "Windows gives out no more open files: close other programs and run osplotm again";
+    case HostCause::read_only_volume:
+      return "the disk is write-protected: take the protection off or name a directory on "
+             "another drive";
+    case HostCause::other:
+      break;
+  }
+  return {};
+}
+
+std::string make_writable(const std::string& host_path) {
+  return "attrib -r " + host_path + "; on Linux chmod u+w";
+}
+
+std::string reach_network_share() {
+  return "map a drive letter to the share (net use S: \\\\server\\share) and name the path on "
+         "that drive";
+}
+
 }  // namespace osplotm::platform

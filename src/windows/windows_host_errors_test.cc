@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/host_errors.h"
 
 namespace osplotm::platform {
@@ -67,6 +70,33 @@ TEST(WindowsHostErrors, TellNothingFoundAndAccessRefusedApart) {
   EXPECT_TRUE(already_exists(ERROR_FILE_EXISTS));
   EXPECT_TRUE(already_exists(ERROR_ALREADY_EXISTS));
   EXPECT_FALSE(already_exists(ERROR_ACCESS_DENIED));
+}
+
+// A file too large for the file system, no handle left and a
+// write-protected disk each have a cause of their own, told in Windows'
+// terms; a full disk and a refused access have none.
+TEST(WindowsHostErrors, TellTheCausesThatWantTheirOwnFix) {
+  const std::pair<DWORD, HostCause> causes[] = {
+      {ERROR_FILE_TOO_LARGE, HostCause::file_size_limit},
+      {ERROR_TOO_MANY_OPEN_FILES, HostCause::open_file_limit},
+      {ERROR_WRITE_PROTECT, HostCause::read_only_volume},
+      {ERROR_DISK_FULL, HostCause::other},
+      {ERROR_ACCESS_DENIED, HostCause::other},
+  };
+  for (const auto& [host_error, cause] : causes) {
+    EXPECT_EQ(cause_of(static_cast<HostError>(host_error)), cause) << host_error;
+  }
+  EXPECT_NE(remedy(HostCause::file_size_limit).find("NTFS"), std::string::npos);
+  EXPECT_NE(remedy(HostCause::open_file_limit).find("close other programs"), std::string::npos);
+  EXPECT_NE(remedy(HostCause::read_only_volume).find("write-protected"), std::string::npos);
+  EXPECT_EQ(remedy(HostCause::other), "");
+}
+
+// Windows' own way first: attrib, a mapped drive letter.
+TEST(WindowsHostErrors, SayWindowsOwnFixFirst) {
+  EXPECT_EQ(make_writable("C:\\BBS\\OSPLOTM.CFG"),
+            "attrib -r C:\\BBS\\OSPLOTM.CFG; on Linux chmod u+w");
+  EXPECT_TRUE(reach_network_share().starts_with("map a drive letter to the share (net use "));
 }
 
 }  // namespace

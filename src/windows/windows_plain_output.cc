@@ -53,4 +53,8 @@ std::string_view documentation() {
   return "README.txt beside osplotm.exe";
 }
 
+std::string_view licence_text() {
+  return "LICENSE.txt beside osplotm.exe";
+}
+
 }  // namespace osplotm::platform

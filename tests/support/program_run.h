@@ -26,10 +26,13 @@ struct ProgramRun {
 // ProgramRun::output), a device that is always full, or nowhere (closed).
 enum class OutputTo { file, full_device, closed };
 
-// The program runs with `arguments` after its name (none by default).
+// The program runs with `arguments` after its name (none by default);
+// `in_child`, when given, runs in the child just before the program starts
+// (to lower a limit, say).
 inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
                                        const std::vector<std::string>& arguments = {},
-                                       OutputTo output_to = OutputTo::file) {
+                                       OutputTo output_to = OutputTo::file,
+                                       void (*in_child)() = nullptr) {
   const std::filesystem::path output_path =
       directory.parent_path() / (directory.filename().string() + ".stdout");
   const std::filesystem::path errors_path =
@@ -51,6 +54,7 @@ inline ProgramRun run_without_terminal(const std::filesystem::path& directory,
     ::dup2(output, STDOUT_FILENO);
     ::dup2(errors, STDERR_FILENO);
     if (output_to == OutputTo::closed) ::close(STDOUT_FILENO);
+    if (in_child != nullptr) in_child();
     ::execv(OSPLOTM_BINARY, argv.data());
     ::_exit(127);
   }

@@ -306,13 +306,15 @@ INSTANTIATE_TEST_SUITE_P(EndToEndTable, HostsAgree, ::testing::ValuesIn(every_sc
                          [](const auto& info) { return info.param.name; });
 
 // What the Windows program's diagnostics say of their own: Windows' reason
-// (FormatMessage, not the C library's words) and, for a directory whose name
-// is no DOS name, its short name, which reaches it.
+// (FormatMessage, not the C library's words), Windows' own fix first, the
+// drives there are and, for a directory or a file whose name is no DOS
+// name, its short name, which reaches it.
 struct WindowsDiagnostic {
   const char* name;
   FileTree setup;
   int status;
   std::vector<std::string> words;
+  const char* read_only = nullptr;
   friend void PrintTo(const WindowsDiagnostic& run, std::ostream* out) { *out << run.name; }
 };
 
@@ -336,6 +338,30 @@ const WindowsDiagnostic windows_diagnostics[] = {
       {"DISPLAYFILES/", ""}},
      255,
      {"DISPLAYFILES is longer than 8 characters; its short name is "}},
+    {"SourceOfALongSpacedName",
+     {{"OSPLOTM.CFG", "Graph Statistics.bbs\r\nOUT\r\n"},
+      {"Graph Statistics.bbs", two_screens},
+      {"OUT/", ""}},
+     255,
+     {"Bad file name", "\"Graph Statistics.bbs\" holds a space; its short name is "}},
+    {"ReadOnlyOutputFile",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"},
+      {"GRAPHS.BBS", two_screens},
+      {"OUT/", ""},
+      {"OUT/OSPLOT2.BBS", "older\r\n"}},
+     255,
+     {"the file is read-only, make it writable (attrib -r Z:\\", "; on Linux chmod u+w)"},
+     "OUT/OSPLOT2.BBS"},
+    {"OutputDirectoryOnANetworkPath",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n\\\\server\\bbs\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     {"Path not found", "\\\\server\\bbs is a network path",
+      "map a drive letter to the share (net use "}},
+    {"OutputDirectoryOnAMissingDrive",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nQ:\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     {"Device unavailable",
+      "there is no drive Q: here (the drives are C:", " Z:): name a path on one of them"}},
 };
 
 class WindowsDiagnosticTest : public ::testing::TestWithParam<WindowsDiagnostic> {
@@ -351,6 +377,7 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
   const fs::path tree = scratch_ / "WINDOWS";
   fs::create_directories(tree);
   write_tree(tree, run.setup);
+  if (run.read_only) make_read_only(tree / run.read_only);
 
   const Finished finished = finish(start({wine_run, windows_binary}, tree), LineEnd::crlf);
 
@@ -371,7 +398,7 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
   const std::string short_name = line.substr(from, line.find(',', from) - from);
   FileTree fixed = run.setup;
   std::string configuration = fixed["OSPLOTM.CFG"];
-  for (const char* long_name : {"Wildcat Stats", "DISPLAYFILES"}) {
+  for (const char* long_name : {"Wildcat Stats", "DISPLAYFILES", "Graph Statistics.bbs"}) {
     if (const auto at = configuration.find(long_name); at != std::string::npos) {
       configuration.replace(at, std::string_view(long_name).size(), short_name);
     }
