@@ -141,17 +141,17 @@ void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
   } else if (files.contains("OSPLOTM.CFG")) {
     EXPECT_EQ(files["OSPLOTM.CFG"], "");
   }
-  // The log: the old entries, then as much of the new one as was written.
+  // The log: the old entries, then the new one whole or not at all (a
+  // failed append is cut back).
   const std::string whole_log =
       older_log + (scenario.log_message.empty() ? "" : log_entry(scenario.log_message));
-  EXPECT_TRUE(is_prefix(files["OSPLOTM.ERR"], whole_log)) << files["OSPLOTM.ERR"];
-  EXPECT_TRUE(is_prefix(older_log, files["OSPLOTM.ERR"]));
+  EXPECT_TRUE(files["OSPLOTM.ERR"] == older_log || files["OSPLOTM.ERR"] == whole_log)
+      << files["OSPLOTM.ERR"];
 
-  // Every byte the host took is still in its file: the output files are
-  // written from their start, the log after its old entries.
+  // Every byte the host took is still in its file, written from its start.
   for (const auto& [path, bytes] : run.taken) {
-    const bool log = fs::path(path).filename() == "OSPLOTM.ERR";
-    EXPECT_EQ(fs::file_size(path), bytes + (log ? older_log.size() : 0)) << path;
+    if (fs::path(path).filename() == "OSPLOTM.ERR") continue;
+    EXPECT_EQ(fs::file_size(path), bytes) << path;
   }
 
   // The screens: a prefix of the split, file after file.

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "files/text_channel.h"
 #include "platform/clock.h"
 #include "state/program_state.h"
+#include "support/forked_error.h"
 #include "support/installed.h"
 #include "support/scratch_dir.h"
 
@@ -193,6 +196,55 @@ TEST_F(ReportFailureTest, ReadOnlyLogEndsTheRunWithAnErrorAfterTheConfigurationI
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), "kept\r\n");
   EXPECT_EQ(screen_text(7, 46, 34), "Check OSPLOTM.ERR for information.");
 }
+
+// --- An entry is whole or absent ---------------------------------------
+
+// The log as it was before: `old_log`, or that less the 0x1A that ended its
+// text, where the entry would have begun.
+struct CutBackCase {
+  const char* name;
+  std::string old_log;
+  std::string kept;
+  rlim_t size_limit;  // below the log with its entry
+  friend void PrintTo(const CutBackCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const std::string thousand_bytes = std::string(998, 'x') + "\r\n";
+
+class LogCutBackTest : public ReportFailureTest, public ::testing::WithParamInterface<CutBackCase> {
+ protected:
+  // report_failure for a missing source, which must fail while it appends.
+  static void report_missing_source() {
+    state.source_path = "GRAPHS.BBS";
+    report_failure(FailureKind::source_missing);
+  }
+};
+
+// (The same through the seam, on every host: report_failure_log_test.cc.)
+// A file-size limit that lets in only part of the entry (`ulimit -f 1`, 1024
+// bytes, beside a log of 1000): the write that crosses it takes what fits
+// and then fails; the log is cut back and the failure is a full disk.
+TEST_P(LogCutBackTest, AFileSizeLimitLeavesTheLogAsItWas) {
+  scratch_.write("OSPLOTM.ERR", GetParam().old_log);
+  const int number = test::error_in_child([this] {
+    ::signal(SIGXFSZ, SIG_IGN);  // as the run has it
+    const rlimit limit{GetParam().size_limit, GetParam().size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    report_missing_source();
+  });
+  EXPECT_EQ(number, error::disk_full);
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, LogCutBackTest,
+    ::testing::Values(CutBackCase{"OfAThousandBytes", thousand_bytes, thousand_bytes, 1024},
+                      CutBackCase{"AtTheLimitAlready",
+                                  thousand_bytes + std::string(22, 'y') + "\r\n",
+                                  thousand_bytes + std::string(22, 'y') + "\r\n", 1024},
+                      CutBackCase{"EndedByA1A", thousand_bytes + "\x1a", thousand_bytes, 1024},
+                      CutBackCase{"Empty", "", "", 100}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace osplotm

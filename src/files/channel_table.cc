@@ -25,6 +25,14 @@ bool compared_channel(const std::unique_ptr<TextChannel>& channel, ChannelsCompa
   return channel && (compared == ChannelsCompared::all || writes(*channel));
 }
 
+// A failed append leaves the file as it was before it: nothing is told of a
+// cut that fails too, the write's failure is the one reported.
+void cut_back_append(const TextChannel& channel) {
+  if (channel.mode == ChannelMode::append) {
+    platform::file_system().truncate(channel.handle, channel.append_start);
+  }
+}
+
 }  // namespace
 
 TextChannel* find_channel(int number) {
@@ -67,8 +75,9 @@ void write_out(TextChannel& channel, std::string_view more, const Where& where) 
   note_channel_failure(channel, "writing");
   if (failure != 0) failure_detail().reason = platform::host_error_text(failure);
   failure_detail().host_error = failure;
-  if (number == error::disk_full) {
+  if (number == error::disk_full || channel.mode == ChannelMode::append) {
     const auto closed = free_channel(channel);
+    cut_back_append(*closed);
     platform::file_system().close(closed->handle);
   } else {
     // The channel stays open with the waiting bytes that did not reach the
@@ -95,6 +104,7 @@ int close_channel(TextChannel& channel) {
     } else if (taken < closed->buffer_fill) {
       number = error::disk_full;
     }
+    if (number != 0) cut_back_append(*closed);
   }
   const platform::HostError failure = platform::file_system().close(closed->handle);
   if (number == 0 && failure != 0) {

@@ -160,9 +160,9 @@ void create_file(const HostFile& file, ChannelMode mode, PendingHandle& pending,
 }
 
 // Moves to where open_append writes: the first 0x1A among the last 128
-// bytes, else the end of the file.
-void move_to_append_position(int handle, std::int64_t size, const Where& where) {
-  if (size <= 0) return;
+// bytes, else the end of the file. Returns that position.
+std::int64_t move_to_append_position(int handle, std::int64_t size, const Where& where) {
+  if (size <= 0) return 0;
   auto& files = platform::file_system();
   const std::int64_t start = std::max<std::int64_t>(0, size - append_search_length);
   if (const HostError failure = files.seek(handle, start)) {
@@ -184,6 +184,7 @@ void move_to_append_position(int handle, std::int64_t size, const Where& where) 
   if (const HostError failure = files.seek(handle, position)) {
     raise_host_error(HostOperation::seek, failure, where);
   }
+  return position;
 }
 
 constexpr std::string_view action_of(ChannelMode mode) {
@@ -218,7 +219,10 @@ void open_channel(std::string_view name, int number, ChannelMode mode, const Whe
   if (const HostError failure = files.file_status(pending.handle(), opened)) {
     raise_host_error(HostOperation::seek, failure, where);
   }
-  if (mode == ChannelMode::append) move_to_append_position(pending.handle(), opened.size, where);
+  std::int64_t append_start = 0;
+  if (mode == ChannelMode::append) {
+    append_start = move_to_append_position(pending.handle(), opened.size, where);
+  }
 
   std::unique_ptr<TextChannel> channel;
   try {
@@ -230,6 +234,7 @@ void open_channel(std::string_view name, int number, ChannelMode mode, const Whe
   channel->mode = mode;
   channel->full_path = std::move(full_path);
   channel->identity = opened.identity;
+  channel->append_start = append_start;
   channel->handle = pending.release();
   install_channel(std::move(channel));
 }

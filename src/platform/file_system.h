@@ -95,6 +95,10 @@ class FileSystem {
   // host's last write-out failing.
   virtual HostError close(int handle) = 0;
 
+  // Cuts the open file to `length` bytes (it must not be longer); the file
+  // position stays where it is.
+  virtual HostError truncate(int handle, std::int64_t length) = 0;
+
   // Removes a file; fails for a directory, a missing file, or one the host
   // will not let go (held open, on Windows).
   virtual HostError remove(const std::string& path) = 0;

@@ -56,6 +56,10 @@ class ReadAheadFileSystem final : public FileSystem {
   HostError close(int handle) override;
   HostError remove(const std::string& path) override { return host_.remove(path); }
 
+  HostError truncate(int handle, std::int64_t length) override {
+    return host_.truncate(handle, length);
+  }
+
  private:
   // Bytes read from the host but not yet handed out: bytes[begin, end).
   struct Block {

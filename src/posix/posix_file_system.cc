@@ -35,6 +35,8 @@ class PosixFileSystem final : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
+
+  HostError truncate(int handle, std::int64_t length) override;
 };
 
 EntryStatus entry_status(const struct stat& info) {
@@ -245,6 +247,14 @@ HostError PosixFileSystem::close(int handle) {
 
 HostError PosixFileSystem::remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+HostError PosixFileSystem::truncate(int handle, std::int64_t length) {
+  int result;
+  do {
+    result = ::ftruncate(handle, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
 }
 
 std::unique_ptr<FileSystem> new_host_file_system() {

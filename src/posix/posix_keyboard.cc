@@ -12,6 +12,7 @@
 
 #include "platform/signals.h"
 #include "posix/posix_signals.h"
+#include "posix/posix_terminal_calls.h"
 
 namespace osplotm::platform {
 namespace {
@@ -34,12 +35,13 @@ std::int64_t now_ms() {
 // Standard output must be that terminal: a terminal is the controlling
 // one of one session alone. With standard output redirected (a pager that
 // reads the terminal too, `osplotm | less`) the terminal's modes and keys
-// are the other program's.
+// are the other program's. A terminal that does not take the run's modes
+// would give keys only line by line: there is no keyboard then either.
 PosixKeyboard::PosixKeyboard() {
   if (::isatty(STDOUT_FILENO) != 1 || ::tcgetsid(STDOUT_FILENO) != ::getsid(0)) return;
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
-  if (::tcgetpgrp(fd) != ::getpgrp() || ::tcgetattr(fd, &saved_) != 0) {
+  if (::tcgetpgrp(fd) != ::getpgrp() || terminal_calls().get_modes(fd, &saved_) != 0) {
     ::close(fd);
     return;
   }
@@ -49,19 +51,28 @@ PosixKeyboard::PosixKeyboard() {
   quiet.c_cc[VMIN] = 1;
   quiet.c_cc[VTIME] = 0;
   use_run_modes(quiet);
+  if (!modes_changed_) {
+    ::close(fd_);
+    fd_ = -1;
+  }
 }
 
 // The terminal may not take every flag as asked: the modes it reports are
 // the ones to recognise later.
 // The handlers know the modes before they are set: a signal that comes
 // meanwhile puts back the found ones.
+// A call cut short by a stop and continue is made again.
 void PosixKeyboard::use_run_modes(const termios& modes) {
   keep_terminal_modes(fd_, saved_, modes);
-  if (::tcsetattr(fd_, TCSANOW, &modes) != 0) {
+  int result;
+  do {
+    result = terminal_calls().set_modes(fd_, TCSANOW, &modes);
+  } while (result != 0 && errno == EINTR && caught_signal() == 0);
+  if (result != 0) {
     if (!modes_changed_) forget_terminal_modes();
     return;
   }
-  if (::tcgetattr(fd_, &run_) != 0) run_ = modes;
+  if (terminal_calls().get_modes(fd_, &run_) != 0) run_ = modes;
   modes_changed_ = true;
   keep_terminal_modes(fd_, saved_, run_);
 }
@@ -71,15 +82,18 @@ PosixKeyboard::~PosixKeyboard() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// When the modes cannot be read, they are most likely still the run's:
+// they are put back all the same.
 void PosixKeyboard::restore_modes() {
   if (modes_changed_) {
     forget_terminal_modes();
     termios now{};
-    if (::tcgetattr(fd_, &now) == 0 && same_terminal_modes(now, run_)) {
+    const bool read = terminal_calls().get_modes(fd_, &now) == 0;
+    if (!read || same_terminal_modes(now, run_)) {
       // Put back from the background, the job is stopped first (SIGTTOU) and
       // the call comes back interrupted once the job is in the foreground
       // again.
-      while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
+      while (terminal_calls().set_modes(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
       }
     }
   }
@@ -89,7 +103,10 @@ void PosixKeyboard::restore_modes() {
 // Only while the terminal has the run's modes: another program's stay.
 void PosixKeyboard::take_interrupt_as_key(bool on) {
   termios now{};
-  if (!modes_changed_ || ::tcgetattr(fd_, &now) != 0 || !same_terminal_modes(now, run_)) return;
+  if (!modes_changed_ || terminal_calls().get_modes(fd_, &now) != 0 ||
+      !same_terminal_modes(now, run_)) {
+    return;
+  }
   termios modes = run_;
   modes.c_cc[VINTR] = on ? _POSIX_VDISABLE : saved_.c_cc[VINTR];
   use_run_modes(modes);

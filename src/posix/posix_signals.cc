@@ -16,26 +16,18 @@ namespace osplotm::platform {
 
 namespace {
 
-constexpr std::array<int, 3> end_signals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 3> stop_signals = {SIGTSTP, SIGTTIN, SIGTTOU};
-// Every other signal whose default action ends the process (with a core
-// dump where those are enabled), and the real-time ones from SIGRTMIN to
-// SIGRTMAX besides: sent by another program, a timer, a CPU-time limit or a
-// fault. The terminal is put back, then the signal ends the process as it
-// would have.
-constexpr auto ending_signals = std::to_array<int>({
-    SIGQUIT,
-    SIGABRT,
-    SIGSEGV,
-    SIGBUS,
-    SIGFPE,
-    SIGILL,
-    SIGTRAP,
-    SIGSYS,
-    SIGXCPU,
+// The signals that ask the process to end (the terminal's Ctrl-C and hang-up,
+// another program, a timer, a CPU-time limit): each ends the run as SIGINT
+// does, the files closed on whole lines. Besides them, the real-time ones
+// from SIGRTMIN to SIGRTMAX (their numbers are known only at run time).
+constexpr auto end_signals = std::to_array<int>({
+    SIGINT,
+    SIGTERM,
+    SIGHUP,
     SIGUSR1,
     SIGUSR2,
     SIGALRM,
+    SIGXCPU,
     SIGVTALRM,
     SIGPROF,
     // Linux: SIGPOLL and SIGPWR (and SIGSTKFLT below) are not on BSD or macOS.
@@ -45,6 +37,21 @@ constexpr auto ending_signals = std::to_array<int>({
     SIGSTKFLT,
 #endif
 });
+constexpr std::array<int, 3> stop_signals = {SIGTSTP, SIGTTIN, SIGTTOU};
+// The signals that end the process at once (with a core dump where those
+// are enabled): SIGQUIT, which Ctrl-\ sends to leave now, and the faults.
+// The terminal is put back, then the signal ends the process as it would
+// have.
+constexpr auto immediate_signals = std::to_array<int>({
+    SIGQUIT,
+    SIGABRT,
+    SIGSEGV,
+    SIGBUS,
+    SIGFPE,
+    SIGILL,
+    SIGTRAP,
+    SIGSYS,
+});
 // Of those, the faults that happen again when the handler returns to them.
 constexpr std::array<int, 4> fault_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // Ignored for the run: a closed output pipe shows as a failed write rather
@@ -52,18 +59,38 @@ constexpr std::array<int, 4> fault_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // (EFBIG) rather than a cut file.
 constexpr std::array<int, 2> ignored_signals = {SIGPIPE, SIGXFSZ};
 
+// What each signal the run handles had before, by signal number, and which
+// of them the run changed.
 struct SavedActions {
-  std::array<struct sigaction, end_signals.size()> end;
-  std::array<struct sigaction, stop_signals.size()> stop;
-  struct sigaction cont;
-  std::array<struct sigaction, ignored_signals.size()> ignored;
-  struct sigaction resize;
-  // By signal number: the ending signals, the real-time ones included.
-  std::array<struct sigaction, NSIG> ending;
-  std::array<bool, NSIG> ending_caught{};
+  std::array<struct sigaction, NSIG> found;
+  std::array<bool, NSIG> changed{};
   bool saved = false;
 };
 SavedActions saved;
+
+void add_end_signals(sigset_t& set) {
+  for (const int signal : end_signals) sigaddset(&set, signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+}
+
+// Puts `action` in place of what the signal has.
+void replace_action(int signal, const struct sigaction& action) {
+  sigaction(signal, &action, &saved.found[signal]);
+  saved.changed[signal] = true;
+}
+
+// The same, unless the signal is ignored: what the caller ignores (SIGHUP
+// under nohup, SIGINT and SIGQUIT for a script's background job, the stop
+// signals of a shell without job control) stays ignored. Looked at first,
+// so that no such signal meets the run's handler meanwhile.
+void take_unless_ignored(int signal, const struct sigaction& action) {
+  struct sigaction found {};
+  if (sigaction(signal, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
+  replace_action(signal, action);
+}
+
+// How long the emergency exit waits for standard output to take its bytes.
+constexpr int reset_write_wait_ms = 1000;
 
 alignas(16) char crash_stack[64 * 1024];
 
@@ -86,11 +113,16 @@ TerminalState held;
 
 // Everything below runs in handlers: only calls that are safe there.
 
+// Standard output that takes nothing for a moment (a terminal paused by
+// Ctrl-S, a reader that stopped) does not get the bytes.
 void write_reset_sequence() {
   const TerminalState::Bytes& kept = held.slots[held.active];
   if (kept.count > 0) {
-    const ssize_t ignored = ::write(STDOUT_FILENO, kept.bytes, kept.count);
-    (void)ignored;
+    pollfd watch{STDOUT_FILENO, POLLOUT, 0};
+    if (::poll(&watch, 1, reset_write_wait_ms) == 1 && (watch.revents & POLLOUT) != 0) {
+      const ssize_t ignored = ::write(STDOUT_FILENO, kept.bytes, kept.count);
+      (void)ignored;
+    }
   }
 }
 
@@ -102,8 +134,11 @@ bool terminal_has_run_modes() {
          same_terminal_modes(now, held.run);
 }
 
+// The process ends now: a terminal paused by Ctrl-S is started again for
+// the reset.
 void emergency_restore() {
   if (terminal_has_run_modes()) ::tcsetattr(held.terminal, TCSANOW, &held.found);
+  if (held.slots[held.active].count > 0) restart_terminal_output(STDOUT_FILENO);
   write_reset_sequence();
 }
 
@@ -159,7 +194,7 @@ bool is_fault(int signal) {
 // sent, while a fault happens again when the handler returns to it.
 extern "C" void end_after_signal(int signal, siginfo_t* info, void*) {
   emergency_restore();
-  if (signal > 0 && signal < NSIG) sigaction(signal, &saved.ending[signal], nullptr);
+  if (signal > 0 && signal < NSIG) sigaction(signal, &saved.found[signal], nullptr);
   const bool fault = is_fault(signal) && info != nullptr && info->si_code > 0;
   if (!fault) raise(signal);
 }
@@ -210,18 +245,7 @@ extern "C" void note_resize(int) {
   detail::repaint_wanted = 1;
 }
 
-void catch_ending_signal(int signal, const struct sigaction& action) {
-  sigaction(signal, &action, &saved.ending[signal]);
-  saved.ending_caught[signal] = true;
-  // A signal the caller ignores (SIGQUIT for a shell's background job)
-  // stays ignored.
-  if (saved.ending[signal].sa_handler == SIG_IGN) {
-    sigaction(signal, &saved.ending[signal], nullptr);
-    saved.ending_caught[signal] = false;
-  }
-}
-
-void catch_ending_signals() {
+void catch_immediate_signals() {
   // A crash from a stack overflow needs a stack of its own for its handler.
   stack_t current{};
   if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
@@ -234,9 +258,8 @@ void catch_ending_signals() {
   action.sa_sigaction = end_after_signal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (const int signal : end_signals) sigaddset(&action.sa_mask, signal);
-  for (const int signal : ending_signals) catch_ending_signal(signal, action);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catch_ending_signal(signal, action);
+  add_end_signals(action.sa_mask);
+  for (const int signal : immediate_signals) take_unless_ignored(signal, action);
 }
 
 }  // namespace
@@ -248,50 +271,30 @@ void catch_end_signals() {
   struct sigaction action {};
   action.sa_handler = record_end_signal;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < end_signals.size(); ++i) {
-    sigaction(end_signals[i], &action, &saved.end[i]);
-  }
+  for (const int signal : end_signals) take_unless_ignored(signal, action);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take_unless_ignored(signal, action);
   const struct sigaction stop = job_control_action(stop_for_job_control);
-  for (std::size_t i = 0; i < stop_signals.size(); ++i) {
-    sigaction(stop_signals[i], &stop, &saved.stop[i]);
-    // A signal the caller ignores (as a shell without job control has it
-    // for its jobs) stays ignored.
-    if (saved.stop[i].sa_handler == SIG_IGN) sigaction(stop_signals[i], &saved.stop[i], nullptr);
-  }
-  const struct sigaction cont = job_control_action(note_continue);
-  sigaction(SIGCONT, &cont, &saved.cont);
+  for (const int signal : stop_signals) take_unless_ignored(signal, stop);
+  replace_action(SIGCONT, job_control_action(note_continue));
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  for (std::size_t i = 0; i < ignored_signals.size(); ++i) {
-    sigaction(ignored_signals[i], &ignore, &saved.ignored[i]);
-  }
+  for (const int signal : ignored_signals) replace_action(signal, ignore);
   // Restarted: a resize must not cut short what the run is doing.
   struct sigaction resize {};
   resize.sa_handler = note_resize;
   resize.sa_flags = SA_RESTART;
   sigemptyset(&resize.sa_mask);
-  sigaction(SIGWINCH, &resize, &saved.resize);
-  catch_ending_signals();
+  replace_action(SIGWINCH, resize);
+  catch_immediate_signals();
   saved.saved = true;
 }
 
 void release_end_signals() {
   if (!saved.saved) return;
-  for (std::size_t i = 0; i < end_signals.size(); ++i) {
-    sigaction(end_signals[i], &saved.end[i], nullptr);
-  }
-  for (std::size_t i = 0; i < stop_signals.size(); ++i) {
-    sigaction(stop_signals[i], &saved.stop[i], nullptr);
-  }
-  sigaction(SIGCONT, &saved.cont, nullptr);
-  for (std::size_t i = 0; i < ignored_signals.size(); ++i) {
-    sigaction(ignored_signals[i], &saved.ignored[i], nullptr);
-  }
-  sigaction(SIGWINCH, &saved.resize, nullptr);
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (saved.ending_caught[signal]) sigaction(signal, &saved.ending[signal], nullptr);
-    saved.ending_caught[signal] = false;
+    if (saved.changed[signal]) sigaction(signal, &saved.found[signal], nullptr);
+    saved.changed[signal] = false;
   }
   saved.saved = false;
   detail::caught_end_signal = 0;
@@ -326,7 +329,7 @@ void keep_reset_sequence(std::string_view bytes) {
 int poll_unless_end_signal(pollfd* watched, nfds_t count, int milliseconds) {
   sigset_t ends;
   sigemptyset(&ends);
-  for (const int signal : end_signals) sigaddset(&ends, signal);
+  add_end_signals(ends);
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ends, &before);
   int ready = -1;
@@ -353,6 +356,14 @@ void end_by_signal(int signal) {
   sigaddset(&only, signal);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
+}
+
+// Linux: TCOON starts only an output that TCOOFF stopped, so a stop comes
+// first; then the output goes on however it was paused.
+void restart_terminal_output(int terminal) {
+  if (::tcgetpgrp(terminal) != ::getpgrp()) return;
+  ::tcflow(terminal, TCOOFF);
+  ::tcflow(terminal, TCOON);
 }
 
 bool same_terminal_modes(const termios& a, const termios& b) {

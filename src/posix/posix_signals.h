@@ -24,4 +24,9 @@ int poll_unless_end_signal(pollfd* watched, nfds_t count, int milliseconds);
 // Safe in a signal handler.
 bool same_terminal_modes(const termios& a, const termios& b);
 
+// Starts the terminal's output again when it was paused (Ctrl-S, XOFF, or
+// a tcflow), so that the end's bytes reach it. Only from the foreground:
+// a background job would be stopped for it. Safe in a signal handler.
+void restart_terminal_output(int terminal);
+
 }  // namespace osplotm::platform

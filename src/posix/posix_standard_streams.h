@@ -27,7 +27,9 @@ class PosixStandardStreams final : public StandardStreams {
 
  private:
   void write_all(std::string_view bytes);
+  void write_at_the_end(std::string_view bytes);
   bool send_held_back_without_waiting();
+  int terminal_without_waiting();
 
   // The terminal standard output is, opened again without waiting (its own
   // open file, so the shell's keeps its flags); -1 before it is wanted, -2
@@ -36,7 +38,10 @@ class PosixStandardStreams final : public StandardStreams {
 
   // Bytes an end signal kept from a write; the next write sends them first.
   std::string held_back_;
+  // A redirected standard output that failed (a closed pipe, a full disk)
+  // is not written again; a terminal is, each write on its own.
   bool output_failed_ = false;
+  bool output_restarted_ = false;  // at the end, after Ctrl-S
 };
 
 }  // namespace osplotm::platform

@@ -42,6 +42,8 @@ class WindowsFileSystem final : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
+
+  HostError truncate(int handle, std::int64_t length) override;
 };
 
 // The program's handles are indexes into this table, for the whole process.
@@ -319,6 +321,22 @@ HostError WindowsFileSystem::close(int handle) {
 HostError WindowsFileSystem::remove(const std::string& path) {
   if (refused_as_read_only(path)) return ERROR_ACCESS_DENIED;
   return ::DeleteFileW(wide_name(path).c_str()) ? 0 : last_error();
+}
+
+// The end of the file is set where the file pointer stands: it goes there
+// and then back.
+HostError WindowsFileSystem::truncate(int handle, std::int64_t length) {
+  OpenFile* file = find_open(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  LARGE_INTEGER none{};
+  LARGE_INTEGER position{};
+  if (!::SetFilePointerEx(file->handle, none, &position, FILE_CURRENT)) return last_error();
+  LARGE_INTEGER to;
+  to.QuadPart = length;
+  if (!::SetFilePointerEx(file->handle, to, nullptr, FILE_BEGIN)) return last_error();
+  const HostError failure = ::SetEndOfFile(file->handle) ? 0 : last_error();
+  ::SetFilePointerEx(file->handle, position, nullptr, FILE_BEGIN);
+  return failure;
 }
 
 std::unique_ptr<FileSystem> new_host_file_system() {

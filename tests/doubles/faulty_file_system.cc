@@ -104,4 +104,9 @@ HostError FaultyFileSystem::remove(const std::string& path) {
   return inner().remove(path);
 }
 
+HostError FaultyFileSystem::truncate(int handle, std::int64_t length) {
+  if (const auto fault = due(FileSystemCall::truncate)) return fault->host_error;
+  return inner().truncate(handle, length);
+}
+
 }  // namespace osplotm::platform

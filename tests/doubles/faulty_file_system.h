@@ -25,6 +25,7 @@ enum class FileSystemCall {
   seek,
   close,
   remove,
+  truncate,
 };
 
 class FaultyFileSystem : public ForwardingFileSystem {
@@ -58,6 +59,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
+  HostError truncate(int handle, std::int64_t length) override;
 
  private:
   struct Fault {
@@ -72,7 +74,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   std::optional<Fault> fault_;
   bool met_ = false;
-  std::array<int, 10> calls_{};
+  std::array<int, 11> calls_{};
   std::size_t largest_read_ = 0;
   std::uint64_t bytes_read_ = 0;
 };

@@ -54,6 +54,10 @@ class ForwardingFileSystem : public FileSystem {
   HostError close(int handle) override { return inner_.close(handle); }
   HostError remove(const std::string& path) override { return inner_.remove(path); }
 
+  HostError truncate(int handle, std::int64_t length) override {
+    return inner_.truncate(handle, length);
+  }
+
  protected:
   FileSystem& inner() { return inner_; }
 

@@ -157,6 +157,15 @@ class MemoryFileSystem : public platform::FileSystem {
     return 0;
   }
 
+  platform::HostError truncate(int handle, std::int64_t length) override {
+    const auto file = open_.find(handle);
+    if (file == open_.end()) return EBADF;
+    std::string& content = entries_[file->second.path].bytes;
+    if (length < 0 || static_cast<std::size_t>(length) > content.size()) return EINVAL;
+    content.resize(static_cast<std::size_t>(length));
+    return 0;
+  }
+
   int open_handles() const { return static_cast<int>(open_.size()); }
 
  private:
