@@ -116,9 +116,10 @@ class KeyboardThatLooks final : public platform::Keyboard {
   int waiting() override { return 0; }
   bool wait_for_more_than(int, int) override { return false; }
   void discard_waiting() override {}
-  void read_key() override {
+  int read_key() override {
     ++keys_read;
     status_while_waiting = streams_.status;
+    return 'x';
   }
 
   int keys_read = 0;

@@ -222,22 +222,24 @@ int PosixKeyboard::next_byte(int milliseconds) {
 // ESC [ or ESC O starts a sequence that ends with a byte from @ to ~; ESC
 // and any other byte is an Alt key; a UTF-8 lead byte brings its
 // continuation bytes.
-void PosixKeyboard::read_key() {
-  if (fd_ < 0) return;
+int PosixKeyboard::read_key() {
+  if (fd_ < 0) return -1;
   const int first = next_byte(-1);
-  if (first < 0) return;
+  if (first < 0) return -1;
   if (first == escape) {
     const int second = next_byte(sequence_gap_ms);
-    if (second != '[' && second != 'O') return;
+    if (second < 0) return escape;
+    if (second != '[' && second != 'O') return 0;
     for (int byte = next_byte(sequence_gap_ms); byte >= 0; byte = next_byte(sequence_gap_ms)) {
-      if (byte >= 0x40 && byte <= 0x7E && !(second == '[' && byte == '[')) return;
+      if (byte >= 0x40 && byte <= 0x7E && !(second == '[' && byte == '[')) return 0;
     }
-    return;
+    return 0;
   }
   const int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
   for (int i = 0; i < continuation; ++i) {
-    if (next_byte(sequence_gap_ms) < 0) return;
+    if (next_byte(sequence_gap_ms) < 0) break;
   }
+  return continuation > 0 || first >= 0x80 ? 0 : first;
 }
 
 }  // namespace osplotm::platform

@@ -27,7 +27,7 @@ class PosixKeyboard final : public Keyboard {
   int waiting() override;
   bool wait_for_more_than(int count, int milliseconds) override;
   void discard_waiting() override;
-  void read_key() override;
+  int read_key() override;
   void take_interrupt_as_key(bool on) override;
   void drop_end_of_input_keys() override;
 

@@ -8,6 +8,7 @@
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
+#include "run/check_screens.h"
 #include "run/configuration.h"
 #include "split/source_plan.h"
 #include "state/product.h"
@@ -23,7 +24,8 @@ constexpr int configuration_channel = 1;
 // lines it would tell.
 struct Ending {
   int status = 0;
-  std::string what;  // for a failure: which, for the outcome line
+  std::string what;                 // for a failure: which, for the outcome line
+  std::size_t screen_warnings = 0;  // of the check alone, not the run's
 };
 
 // A failure notice ends the run before anything is split: its line, then
@@ -82,7 +84,7 @@ Ending check_into(CheckResult& result, SplitRecord& plan) {
   for (const std::string& warning : split_warnings(plan)) {
     result.text += one_line(std::string(warning_prefix) + warning) + "\n";
   }
-  return {};
+  return {0, "", add_screen_warnings(result, plan)};
 }
 
 std::int64_t bytes_planned(const SplitRecord& plan) {
@@ -101,12 +103,16 @@ void add_outcome(CheckResult& result, const Ending& ending, const SplitRecord& p
     return;
   }
   const std::size_t warnings = split_warnings(plan).size();
-  result.status = warnings == 0 ? 0 : 1;
+  result.status = warnings == 0 && ending.screen_warnings == 0 ? 0 : 1;
   result.text += "outcome: a run would succeed";
   if (warnings != 0) {
     result.text += " with " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
   }
   result.text += " (status 0)";
+  if (const std::size_t screens = ending.screen_warnings; screens != 0) {
+    result.text += "; " + std::to_string(screens) + (screens == 1 ? " warning" : " warnings") +
+                   " of the screens, which the check alone gives";
+  }
   if (const std::int64_t bytes = bytes_planned(plan); bytes != 0) {
     result.text += "; whether the disk takes the " + std::to_string(bytes) +
                    " bytes shows only when they are written";

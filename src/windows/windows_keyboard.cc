@@ -156,14 +156,17 @@ void WindowsKeyboard::drop_end_of_input_keys() {
   put_back(input_, events);
 }
 
-void WindowsKeyboard::read_key() {
-  if (input_ == INVALID_HANDLE_VALUE) return;
+int WindowsKeyboard::read_key() {
+  if (input_ == INVALID_HANDLE_VALUE) return -1;
   for (;;) {
-    if (!wait_for_input(INFINITE)) return;  // an end event
+    if (!wait_for_input(INFINITE)) return -1;  // an end event
     INPUT_RECORD event;
     DWORD got = 0;
-    if (!::ReadConsoleInputW(input_, &event, 1, &got)) return;
-    if (got == 1 && is_key_down(event)) return;
+    if (!::ReadConsoleInputW(input_, &event, 1, &got)) return -1;
+    if (got == 1 && is_key_down(event)) {
+      const wchar_t c = event.Event.KeyEvent.uChar.UnicodeChar;
+      return c < 0x80 ? static_cast<int>(c) : 0;
+    }
   }
 }
 

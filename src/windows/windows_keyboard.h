@@ -26,7 +26,7 @@ class WindowsKeyboard final : public Keyboard {
   int waiting() override;
   bool wait_for_more_than(int count, int milliseconds) override;
   void discard_waiting() override;
-  void read_key() override;
+  int read_key() override;
   // Ctrl-C comes as a key while on: the console leaves it in the buffer
   // instead of raising its control event.
   void take_interrupt_as_key(bool on) override;

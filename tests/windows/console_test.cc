@@ -41,17 +41,20 @@ std::string required_environment(const char* name) {
 }
 
 // The Windows program under Wine, standard input and output the terminal.
-std::unique_ptr<PtyProcess> start_windows(const fs::path& directory) {
+std::unique_ptr<PtyProcess> start_windows(const fs::path& directory,
+                                          const std::vector<std::string>& arguments = {}) {
   required_environment("OSPLOTM_WINEPREFIX");
-  return std::make_unique<PtyProcess>(
-      std::vector<std::string>{required_environment("OSPLOTM_WINE_RUN"),
-                               required_environment("OSPLOTM_WINDOWS_BINARY")},
-      PtyOptions{directory, false});
+  std::vector<std::string> command = {required_environment("OSPLOTM_WINE_RUN"),
+                                      required_environment("OSPLOTM_WINDOWS_BINARY")};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return std::make_unique<PtyProcess>(command, PtyOptions{directory, false});
 }
 
-std::unique_ptr<PtyProcess> start_linux(const fs::path& directory) {
-  return std::make_unique<PtyProcess>(std::vector<std::string>{OSPLOTM_BINARY},
-                                      PtyOptions{directory, false});
+std::unique_ptr<PtyProcess> start_linux(const fs::path& directory,
+                                        const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> command = {OSPLOTM_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return std::make_unique<PtyProcess>(command, PtyOptions{directory, false});
 }
 
 std::unique_ptr<VTermScreen> screen_of(const std::string& output) {
@@ -303,6 +306,50 @@ TEST(WineConsolePlatform, TheConsolePiecesPassTheirTestsOnATerminal) {
   const int status = tests.wait(60s);
   EXPECT_EQ(status, 0) << tests.output();
   EXPECT_TRUE(screen_shows(tests.output(), "[  PASSED  ]")) << tests.output();
+}
+
+// osplotm --show on the console: each screen as on Linux, a key at the
+// pause shows the next, q ends; the terminal given back.
+TEST_F(WineConsole, ShowDrawsTheScreensAsOnLinuxAndAKeyGoesOn) {
+  const std::string sample = read_file(fs::path(OSPLOTM_SOURCE_DIR) / "examples" / "GRAPHS.BBS");
+  write_both({{"GRAPHS.BBS", sample}});
+  const std::vector<std::string> show = {"--show", "GRAPHS.BBS"};
+  const std::string first = " GRAPHS.BBS, screen 1 of 4";
+  const std::string second = " GRAPHS.BBS, screen 2 of 4";
+
+  auto on_linux = start_linux(linux_tree(), show);
+  ASSERT_TRUE(on_linux->read_until(shows(first), 20s));
+  const auto wanted_first = screen_of(on_linux->output());
+  on_linux->send(" ");
+  ASSERT_TRUE(on_linux->read_until(shows(second), 20s));
+  const auto wanted_second = screen_of(on_linux->output());
+  on_linux->send("q");
+  EXPECT_EQ(on_linux->wait(), 0);
+
+  auto on_windows = start_windows(windows_tree(), show);
+  const termios found = on_windows->modes();
+  ASSERT_TRUE(on_windows->read_until(shows(first), 20s)) << on_windows->output();
+  on_windows->read_until(
+      [&](const std::string& output) {
+        return cell_differences(*wanted_first, *screen_of(output)).empty();
+      },
+      2s);
+  EXPECT_TRUE(same_cells(*wanted_first, *screen_of(on_windows->output())));
+  EXPECT_FALSE(on_windows->wait_for_exit(500ms)) << "the pause waits for a key";
+  on_windows->send(" ");
+  ASSERT_TRUE(on_windows->read_until(shows(second), 20s)) << on_windows->output();
+  on_windows->read_until(
+      [&](const std::string& output) {
+        return cell_differences(*wanted_second, *screen_of(output)).empty();
+      },
+      2s);
+  EXPECT_TRUE(same_cells(*wanted_second, *screen_of(on_windows->output())));
+  on_windows->send("q");
+  EXPECT_TRUE(on_windows->wait_for_exit(20s)) << "q ends";
+  EXPECT_EQ(on_windows->wait(), 0);
+  EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;
+  EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
+  EXPECT_TRUE(same_modes(on_windows->modes(), found));
 }
 
 }  // namespace

@@ -513,6 +513,103 @@ TEST(CheckOnBothHosts, PrintsTheSamePlanAndChangesNothing) {
   EXPECT_EQ(read_tree(windows_tree), setup);
 }
 
+// --show to a file and --html: the screens' text and the page byte for
+// byte the same but for each host's line end; a file that cannot be read, the same line up to the
+// host's reason. And the screen warnings of --check, the same lines.
+struct ScreensCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  friend void PrintTo(const ScreensCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ScreensOnBothHosts : public ::testing::TestWithParam<ScreensCase> {};
+
+TEST_P(ScreensOnBothHosts, WriteTheSameBytes) {
+  const ScreensCase& c = GetParam();
+  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
+  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
+  required_environment("OSPLOTM_WINEPREFIX");
+  DosNamedDir scratch;
+  const FileTree setup = {
+      {"GRAPHS.BBS", read_file(fs::path(OSPLOTM_SOURCE_DIR) / "examples" / "GRAPHS.BBS")},
+      {"CODES.BBS", "@CLS@@1F@<&>\x01\xdb\tTAB\nLF@9C@blink@USER@\x1b[5;10H\x1b[1;33mESC\r\n" +
+                        std::string(85, '=') + "@PAUSE@\r\n@CLS@two\x1a" + "SAUCE00"}};
+  const fs::path linux_tree = scratch / "LINUX";
+  const fs::path windows_tree = scratch / "WINDOWS";
+  for (const fs::path& tree : {linux_tree, windows_tree}) {
+    fs::create_directories(tree);
+    write_tree(tree, setup);
+  }
+  std::vector<std::string> on_linux_command = {OSPLOTM_BINARY};
+  std::vector<std::string> on_windows_command = {wine_run, windows_binary};
+  for (const std::string& argument : c.arguments) {
+    on_linux_command.push_back(argument);
+    on_windows_command.push_back(argument);
+  }
+  const Finished on_linux = finish(start(on_linux_command, linux_tree), LineEnd::lf);
+  const Finished on_windows = finish(start(on_windows_command, windows_tree), LineEnd::crlf);
+
+  EXPECT_EQ(on_linux.status, c.status);
+  EXPECT_EQ(on_windows.status, on_linux.status);
+  // Each line in the host's own line end, as every text of osplotm's.
+  std::string linux_in_crlf;
+  for (const char byte : on_linux.output) {
+    if (byte == '\n') linux_in_crlf += '\r';
+    linux_in_crlf += byte;
+  }
+  EXPECT_EQ(on_windows.output, linux_in_crlf);
+  if (c.status == 0) {
+    EXPECT_FALSE(on_linux.output.empty());
+  }
+  ASSERT_EQ(on_windows.errors.size(), on_linux.errors.size());
+  for (std::size_t line = 0; line < on_linux.errors.size(); ++line) {
+    const std::string& linux_line = on_linux.errors[line];
+    EXPECT_EQ(on_windows.errors[line].substr(0, linux_line.find("': ")),
+              linux_line.substr(0, linux_line.find("': ")));
+  }
+  EXPECT_EQ(read_tree(linux_tree), setup);
+  EXPECT_EQ(read_tree(windows_tree), setup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ScreensOnBothHosts,
+    ::testing::Values(ScreensCase{"ShowTheSample", {"--show", "GRAPHS.BBS"}, 0},
+                      ScreensCase{"ShowTwoFiles", {"--show", "CODES.BBS", "GRAPHS.BBS"}, 0},
+                      ScreensCase{"HtmlOfTwoFiles", {"--html", "GRAPHS.BBS", "CODES.BBS"}, 0},
+                      ScreensCase{"HtmlOfAPattern", {"--html", "*.bbs"}, 0},
+                      ScreensCase{"AMissingFile", {"--show", "NONE.BBS"}, 1},
+                      ScreensCase{"APatternThatMatchesNothing", {"--show", "NONE*.BBS"}, 1},
+                      ScreensCase{"NoFile", {"--html"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckOnBothHosts, TellsTheSameScreenWarnings) {
+  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
+  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
+  required_environment("OSPLOTM_WINEPREFIX");
+  DosNamedDir scratch;
+  std::string tall = "@CLS@\r\n";
+  for (int row = 1; row <= 24; ++row) tall += "row\r\n";
+  const FileTree setup = {
+      {"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"},
+      {"GRAPHS.BBS", tall + "@O7@\xe2\x94\x80@PAUSE@\r\n\x1a" + "SAUCE00" + std::string(121, ' ')},
+      {"OUT/", ""}};
+  const fs::path linux_tree = scratch / "LINUX";
+  const fs::path windows_tree = scratch / "WINDOWS";
+  for (const fs::path& tree : {linux_tree, windows_tree}) {
+    fs::create_directories(tree);
+    write_tree(tree, setup);
+  }
+  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree), LineEnd::lf);
+  const Finished on_windows =
+      finish(start({wine_run, windows_binary, "--check"}, windows_tree), LineEnd::crlf);
+  EXPECT_EQ(on_linux.status, 1);
+  EXPECT_EQ(on_windows.status, 1);
+  const std::vector<std::string> linux_warnings = program_lines(on_linux.output, LineEnd::lf);
+  EXPECT_EQ(linux_warnings.size(), 4u) << on_linux.output;
+  EXPECT_EQ(program_lines(on_windows.output, LineEnd::crlf), linux_warnings);
+}
+
 // --help and --version: the same lines on both hosts, each in its host's
 // line end; the help's last line names each host's own documentation, the
 // version's licence line each package's own file.
