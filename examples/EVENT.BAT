@@ -32,7 +32,7 @@ echo osplotm: the display files are written (errorlevel 0).
 rem A web page of the screens just written, to look them over in a
 rem browser: remove "rem" from the next line, with the output directory
 rem that OSPLOTM.CFG names in place of DISPLAY.
-rem .\osplotm.exe --html DISPLAY\OSPLOT*.BBS > screens.html
+rem .\osplotm.exe --html DISPLAY\OSPLOT*.BBS > screens.html 2>> OSPLOTM.LOG
 exit /b 0
 
 :failed
