@@ -173,7 +173,7 @@ const Failure failures[] = {
     {"BlankFirstLine",
      {{"OSPLOTM.CFG", "\r\n" + configuration}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Input past end of file",
+     texts::input_past_end,
      {"line 1 is blank and shifts the pairs after it: remove the blank line",
       "OSPLOTM.CFG has 3 lines"}},
     {"BlankSourceLine",
@@ -184,13 +184,13 @@ const Failure failures[] = {
     {"ConfigurationSavedAsUnicode",
      {{"OSPLOTM.CFG", saved_as_unicode(configuration)}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Input past end of file",
+     texts::input_past_end,
      {"reading the configuration OSPLOTM.CFG",
       ": OSPLOTM.CFG is saved as Unicode; save it as ANSI"}},
     {"ConfigurationSavedAsUnicodeWithAnEvenLineCount",
      {{"OSPLOTM.CFG", saved_as_unicode("GRAPHS.BBS\r\nOUT")}, {"GRAPHS.BBS", two_screens}},
      1,
-     "Could not find source file (\xFF\xFEGRAPHS.BBS).",
+     texts::no_source_start + "\xFF\xFEGRAPHS.BBS).",
      {"no source file", ": OSPLOTM.CFG is saved as Unicode; save it as ANSI"}},
     {"SourceInADirectoryOfALongSpacedName",
      {{"OSPLOTM.CFG", "Wildcat Stats\\Graphs.bbs\r\nOUT\r\n"},
@@ -206,12 +206,12 @@ const Failure failures[] = {
     {"SourceIsADirectory",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS/", ""}, {"OUT/", ""}},
      1,
-     "Could not find source file (GRAPHS.BBS).",
+     texts::no_source("GRAPHS.BBS"),
      {"no source file", "/GRAPHS.BBS): it is a directory, name the file in it"}},
     {"SourceOnANetworkPath",
      {{"OSPLOTM.CFG", "\\\\server\\bbs\\GRAPHS.BBS\r\nOUT\r\n"}},
      1,
-     "Could not find source file (GRAPHS.BBS).",
+     texts::no_source("GRAPHS.BBS"),
      {"\\\\server\\bbs is a network path, which DOS names do not reach: mount the share"}},
     {"ControlBytesInTheSourceName",
      {{"OSPLOTM.CFG", "GRA\x1b[7mPHS.BBS\r\nOUT\r\n"}},
@@ -275,7 +275,7 @@ const Failure failures[] = {
     {"OutputDirectoryOnANetworkPath",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n\\\\server\\bbs\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"\\\\server\\bbs is a network path", "mount the share and name the directory"}},
     {"OutputDirectoryOnAMissingDrive",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nQ:\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
@@ -416,8 +416,9 @@ TEST(ErrorLogFailureTest, IsToldAsTheErrorLogsAfterTheNotice) {
   const std::string failure = run.errors.substr(notice.size() + 1);
   expect_words(notice, {"osplotm: no source file looking for the source file"});
   expect_words(failure,
-               {"osplotm: Path/File access error opening for appending the error log "
-                "OSPLOTM.ERR: ",
+               {texts::diagnostic_start + texts::path_file_access_error +
+                    " opening for appending the error log "
+                    "OSPLOTM.ERR: ",
                 "\\OSPLOTM.ERR (/", "the file is read-only, make it writable (chmod u+w "});
   EXPECT_EQ(failure.find("source"), std::string::npos) << failure;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cases/texts.h"
 #include "doubles/forwarding_file_system.h"
 #include "files/failure_detail.h"
 #include "platform/file_system.h"
@@ -13,6 +14,8 @@
 
 namespace osplotm {
 namespace {
+
+namespace texts = test::texts;
 
 struct NameCase {
   const char* name;
@@ -100,9 +103,10 @@ TEST(DiagnosticLineTest, SaysWhatFailedWhichFileWhyAndWhatToDo) {
   detail.host_path = "/bbs/OUT/OSPLOT2.BBS";
   detail.read_only = true;
   EXPECT_EQ(diagnostic_line(75),
-            "osplotm: Path/File access error writing the output file OSPLOT2.BBS (directory "
-            "from OSPLOTM.CFG line 2): C:\\BBS\\OUT\\OSPLOT2.BBS (/bbs/OUT/OSPLOT2.BBS): the "
-            "file is read-only, make it writable (" +
+            texts::diagnostic_start + texts::path_file_access_error +
+                " writing the output file OSPLOT2.BBS (directory "
+                "from OSPLOTM.CFG line 2): C:\\BBS\\OUT\\OSPLOT2.BBS (/bbs/OUT/OSPLOT2.BBS): the "
+                "file is read-only, make it writable (" +
                 platform::make_writable("/bbs/OUT/OSPLOT2.BBS") + ")");
   set_origin("");
 }
@@ -147,8 +151,9 @@ TEST(DiagnosticLineTest, SaysTheReasonOnceAndTheHintOnce) {
   a_directory.missing_is_no_directory = true;
   const SaidOnce cases[] = {
       {"InputPastEnd", 62, reading("DATA.TXT"),
-       "osplotm: Input past end of file reading DATA.TXT: DATA.TXT: the file ends where a line "
-       "should be, the file was cut short or is still being written"},
+       texts::diagnostic_start + texts::input_past_end +
+           " reading DATA.TXT: DATA.TXT: the file ends where a line "
+           "should be, the file was cut short or is still being written"},
       {"LongLineOfLfOnlyLines", 5, long_lf_line,
        "osplotm: Illegal function call reading GRAPHS.BBS: GRAPHS.BBS: line 1,204 of GRAPHS.BBS "
        "is 32,767 bytes long or more, its lines end in LF only: convert it to CR LF"},
@@ -172,14 +177,16 @@ TEST(DiagnosticLineTest, SaysTheReasonOnceAndTheHintOnce) {
            ": its full path is longer than 129 characters, the longest a DOS path may be, name "
            "it by a shorter path"},
       {"BlankFirstLine", 62, blank_first,
-       "osplotm: Input past end of file reading OSPLOTM.CFG: OSPLOTM.CFG: the file ends where a "
-       "line should be, line 1 is blank and shifts the pairs after it: remove the blank line "
-       "(OSPLOTM.CFG has 3 lines; it needs pairs of lines, the source file, then the output "
-       "directory)"},
+       texts::diagnostic_start + texts::input_past_end +
+           " reading OSPLOTM.CFG: OSPLOTM.CFG: the file ends where a "
+           "line should be, line 1 is blank and shifts the pairs after it: remove the blank line "
+           "(OSPLOTM.CFG has 3 lines; it needs pairs of lines, the source file, then the output "
+           "directory)"},
       {"BlankLineAfterTheLastPair", 62, blank_last,
-       "osplotm: Input past end of file reading OSPLOTM.CFG: OSPLOTM.CFG: the file ends where a "
-       "line should be, line 3 is blank and starts a new pair: remove the blank line after the "
-       "last pair"},
+       texts::diagnostic_start + texts::input_past_end +
+           " reading OSPLOTM.CFG: OSPLOTM.CFG: the file ends where a "
+           "line should be, line 3 is blank and starts a new pair: remove the blank line after the "
+           "last pair"},
       {"ADirectoryWhereTheFileShouldBe", 53, a_directory,
        "osplotm: File not found opening GRAPHS.BBS: GRAPHS.BBS (/bbs/GRAPHS.BBS): it is a "
        "directory, name the file in it, not the directory"},
@@ -220,8 +227,9 @@ TEST(DiagnosticLineTest, TellsAConfigurationSavedAsUnicode) {
   failure_detail().line_number = 4;
   failure_detail().line_holds_lf = true;
   EXPECT_EQ(diagnostic_line(62),
-            "osplotm: Input past end of file reading the configuration OSPLOTM.CFG (line 4): "
-            "OSPLOTM.CFG: OSPLOTM.CFG is saved as Unicode; save it as ANSI");
+            texts::diagnostic_start + texts::input_past_end +
+                " reading the configuration OSPLOTM.CFG (line 4): "
+                "OSPLOTM.CFG: OSPLOTM.CFG is saved as Unicode; save it as ANSI");
   set_origin("the source file (OSPLOTM.CFG line 1)");
   begin_operation("looking for", "\xFF\xFEGRAPHS.BBS");
   EXPECT_EQ(notice_line(FailureKind::source_missing),

@@ -145,7 +145,8 @@ TEST_F(FatalErrorOffScreenTest, TheDiagnosticStandsBesideTheScreenWhileThePrompt
   ASSERT_FALSE(kept.empty());
   EXPECT_EQ(keys.keys_read, 1);
   EXPECT_EQ(keys.status_while_waiting + "\n", kept);
-  EXPECT_TRUE(keys.status_while_waiting.starts_with("osplotm: Input past end of file"))
+  EXPECT_TRUE(keys.status_while_waiting.starts_with(test::texts::diagnostic_start +
+                                                    test::texts::input_past_end))
       << keys.status_while_waiting;
   EXPECT_EQ(streams.status, "") << "what was there is back";
   EXPECT_EQ(streams.written.find("osplotm:"), std::string::npos) << "no cell shows it";

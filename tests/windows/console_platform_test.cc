@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cases/texts.h"
 #include "platform/signals.h"
 #include "windows/windows_keyboard.h"
 #include "windows/windows_signals.h"
@@ -345,7 +346,8 @@ TEST(ConsoleTitle, TheReportsDiagnosticIsTheTitleWhileItWaitsAndTheTitleComesBac
   ::RemoveDirectoryW(directory.c_str());
 
   EXPECT_EQ(status, 255u);
-  EXPECT_TRUE(waiting.starts_with(L"osplotm: Input past end of file"))
+  const std::string expected = test::texts::diagnostic_start + test::texts::input_past_end;
+  EXPECT_TRUE(waiting.starts_with(std::wstring(expected.begin(), expected.end())))
       << std::string(waiting.begin(), waiting.end());
   EXPECT_EQ(after, found) << std::string(after.begin(), after.end());
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/scratch_dir.h"
 
@@ -182,7 +183,7 @@ const EventCase event_cases[] = {
      "osplotm: the run failed (errorlevel 255); the report is in OSPLOTM.OUT, what to fix at the "
      "end of OSPLOTM.LOG.",
      255,
-     {"osplotm: Path not found "}},
+     {texts::diagnostic_start + texts::path_not_found + " "}},
     // 0xC0000005, an access violation: no `if errorlevel N` holds for it.
     {"Crashed",
      Program::crashing,
@@ -288,7 +289,8 @@ TEST(EventNights, EachFailingRunAddsItsDatedLinesAndACleanOneNothing) {
   EXPECT_TRUE(is_dated(lines[0]));
   EXPECT_TRUE(lines[1].starts_with("osplotm: no configuration: ")) << lines[1];
   EXPECT_TRUE(is_dated(lines[2]));
-  EXPECT_TRUE(lines[3].starts_with("osplotm: Path not found ")) << lines[3];
+  EXPECT_TRUE(lines[3].starts_with(texts::diagnostic_start + texts::path_not_found + " "))
+      << lines[3];
 }
 
 }  // namespace
