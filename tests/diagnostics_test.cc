@@ -423,6 +423,29 @@ TEST(ErrorLogFailureTest, IsToldAsTheErrorLogsAfterTheNotice) {
   EXPECT_EQ(failure.find("source"), std::string::npos) << failure;
 }
 
+void files_of_at_most_64_bytes() {
+  const rlimit limit{64, 64};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A file-size limit that the output file meets, and then standard error
+// too, with the diagnostic line: the run still ends with its status, the
+// line cut at the limit, rather than killed by SIGXFSZ as it ends.
+TEST(FileSizeLimitOnStandardErrorTest, EndsTheRunWithItsStatus) {
+  ScratchDir scratch;
+  write_tree(scratch.path(),
+             {{"OSPLOTM.CFG", configuration},
+              {"GRAPHS.BBS", "@CLS@\r\n" + std::string(200, 'x') + "\r\n@PAUSE@\r\n"},
+              {"OUT/", ""}});
+
+  const ProgramRun run =
+      run_without_terminal(scratch.path(), {}, OutputTo::closed, files_of_at_most_64_bytes);
+
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.errors.size(), 64u) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::diagnostic_start + texts::disk_full)) << run.errors;
+}
+
 // A file system mounted read-only refuses the output file's creation
 // (EROFS, error 70): told as such, not as a permission of the user.
 TEST(ReadOnlyFileSystemTest, IsToldAsMountedReadOnly) {

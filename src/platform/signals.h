@@ -64,7 +64,9 @@ inline int times_continued() {
 // signals that end the process at once, each unless the caller ignores it,
 // and ignores SIGPIPE and SIGXFSZ. Done before the run touches the terminal.
 void catch_end_signals();
-// Puts back what was there before, and forgets a caught signal.
+// Puts back what was there before, and forgets a caught signal. SIGPIPE and
+// SIGXFSZ stay ignored to the end of the process: the lines for standard
+// error that come after are failed writes there, never the process's end.
 void release_end_signals();
 
 // Ends the process by `signal`, with its default action, as if no handler

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -75,8 +76,14 @@ void add_end_signals(sigset_t& set) {
 
 // Puts `action` in place of what the signal has.
 void replace_action(int signal, const struct sigaction& action) {
-  sigaction(signal, &action, &saved.found[signal]);
+  // A signal still the run's (one kept ignored past the release) keeps what
+  // it had before that as the action to put back.
+  sigaction(signal, &action, saved.changed[signal] ? nullptr : &saved.found[signal]);
   saved.changed[signal] = true;
+}
+
+bool is_ignored_for_the_run(int signal) {
+  return std::find(ignored_signals.begin(), ignored_signals.end(), signal) != ignored_signals.end();
 }
 
 // The same, unless the signal is ignored: what the caller ignores (SIGHUP
@@ -293,7 +300,10 @@ void catch_end_signals() {
 void release_end_signals() {
   if (!saved.saved) return;
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (saved.changed[signal]) sigaction(signal, &saved.found[signal], nullptr);
+    // A closed pipe and a file-size limit stay failed writes to the end of
+    // the process: the lines for standard error are written after this.
+    if (!saved.changed[signal] || is_ignored_for_the_run(signal)) continue;
+    sigaction(signal, &saved.found[signal], nullptr);
     saved.changed[signal] = false;
   }
   saved.saved = false;
