@@ -56,20 +56,27 @@ std::string attribute_class(std::uint8_t attribute) {
   return name;
 }
 
-void add_escaped(char32_t glyph, std::string_view utf8, std::string& out) {
-  switch (glyph) {
+// The entity that stands for `c` on a page, or "" where c stands for itself.
+std::string_view html_entity(char32_t c) {
+  switch (c) {
     case '&':
-      out += "&amp;";
-      break;
+      return "&amp;";
     case '<':
-      out += "&lt;";
-      break;
+      return "&lt;";
     case '>':
-      out += "&gt;";
-      break;
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
     default:
-      out += utf8;
+      return {};
   }
+}
+
+void add_escaped(char32_t glyph, std::string_view utf8, std::string& out) {
+  const std::string_view entity = html_entity(glyph);
+  out += entity.empty() ? utf8 : entity;
 }
 
 constexpr std::string_view page_head =
@@ -133,25 +140,12 @@ std::string html_escaped_name(std::string_view name) {
       continue;
     }
     const auto byte = static_cast<std::uint8_t>(name[at]);
-    switch (byte) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += byte >= 0x20 && byte < 0x7F ? std::string(1, name[at])
-                                           : std::string(platform::cp437_utf8(byte));
+    if (const std::string_view entity = html_entity(byte); !entity.empty()) {
+      out += entity;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      out += name[at];
+    } else {
+      out += platform::cp437_utf8(byte);
     }
     ++at;
   }
