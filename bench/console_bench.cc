@@ -21,7 +21,7 @@ namespace {
 class ConsoleScene {
  public:
   explicit ConsoleScene(bool on_terminal) : output_(terminal_) {
-    reset_console();
+    console() = Console{};
     set_start_state();
     if (on_terminal) console().attach_output(&output_);
     on_terminal_ = on_terminal;
@@ -30,7 +30,7 @@ class ConsoleScene {
   }
   ~ConsoleScene() {
     console().attach_output(nullptr);
-    reset_console();
+    console() = Console{};
   }
   ConsoleScene(const ConsoleScene&) = delete;
   ConsoleScene& operator=(const ConsoleScene&) = delete;

@@ -30,7 +30,7 @@ BENCHMARK(BM_idle_delay);
 class SplitScene {
  public:
   SplitScene(bool on_terminal, const std::string& source) : output_(terminal_) {
-    reset_console();
+    console() = Console{};
     set_start_state();
     scratch_.write("GRAPHS.BBS", source);
     std::filesystem::create_directory("DISPLAY");
@@ -43,7 +43,7 @@ class SplitScene {
   ~SplitScene() {
     close_all_quietly();
     console().attach_output(nullptr);
-    reset_console();
+    console() = Console{};
   }
   SplitScene(const SplitScene&) = delete;
   SplitScene& operator=(const SplitScene&) = delete;

@@ -46,6 +46,26 @@ if(OSPLOTM_RELEASE)
   if(WIN32)
     target_link_options(osplotm PRIVATE -Wl,--no-insert-timestamp)
   else()
+    # Debian's hardening, as its packages are built: the stack protector,
+    # the checked string functions, a position-independent program and its
+    # relocations made read-only before it starts.
+    include(CheckPIESupported)
+    check_pie_supported(LANGUAGES CXX)
+    foreach(target osplotm_lib osplotm)
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+      target_compile_options(${target} PRIVATE -fstack-protector-strong -U_FORTIFY_SOURCE
+                                               -D_FORTIFY_SOURCE=2)
+    endforeach()
+    target_link_options(osplotm PRIVATE -Wl,-z,relro,-z,now)
+    # No compiler's name and version in the program: -fno-ident for its own
+    # objects, and the C library's start-up objects' .comment removed after
+    # the link (-s keeps it).
+    target_compile_options(osplotm_lib PRIVATE -fno-ident)
+    target_compile_options(osplotm PRIVATE -fno-ident)
+    add_custom_command(TARGET osplotm POST_BUILD
+                       COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:osplotm>
+                       VERBATIM)
+
     # The tarball's program: the same library and main, linked static
     # (build/release/static/osplotm). It needs no interpreter and no shared
     # library, so it runs on distributions older than the C library it was
@@ -58,7 +78,14 @@ if(OSPLOTM_RELEASE)
                           RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/static)
     target_compile_options(osplotm_static PRIVATE -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
                                                   -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
-    target_link_options(osplotm_static PRIVATE ${OSPLOTM_STATIC_LINK} -s)
+    target_link_options(osplotm_static PRIVATE ${OSPLOTM_STATIC_LINK} -s -Wl,-z,relro,-z,now)
+    # Hardened, and without a compiler's name, as the other program.
+    target_compile_options(osplotm_static PRIVATE -fstack-protector-strong -U_FORTIFY_SOURCE
+                                                  -D_FORTIFY_SOURCE=2 -fno-ident)
+    add_custom_command(TARGET osplotm_static POST_BUILD
+                       COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                               $<TARGET_FILE:osplotm_static>
+                       VERBATIM)
   endif()
 endif()
 
@@ -73,10 +100,11 @@ if(WIN32)
   target_sources(osplotm PRIVATE ${package_dir}/osplotm.rc)
 
   # Windows keeps a program and its papers in one directory: osplotm.exe
-  # with README.txt and LICENSE.txt (CR LF, for Notepad) beside it, the
-  # sample configuration and display file, and the event batch file.
-  # No manual page: Windows has no man.
-  foreach(pair README.md:README.txt LICENSE:LICENSE.txt)
+  # with README.txt (the Windows manual, packaging/README.txt) and
+  # LICENSE.txt in CR LF, for Notepad, beside it, the sample configuration
+  # and display file, and the event batch file. No manual page: Windows has
+  # no man.
+  foreach(pair packaging/README.txt:README.txt LICENSE:LICENSE.txt)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 name)
     list(GET pair 1 txt_name)
@@ -223,9 +251,9 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${OSPLOTM_DEBIAN_ARCHITECTURE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The synopsis is the summary above; this is the extended description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${OSPLOTM_SUMMARY}
-osplotm (Ostraplot Multi-File) is a utility for a Wildcat bulletin-board
+    "osplotm (Ostraplot Multi-File) is a utility for a Wildcat bulletin-board
 system. It takes one display file that holds several graph screens one after
 another and splits it into one display file per screen, OSPLOT1.BBS,
 OSPLOT2.BBS and so on, for the board to show one at a time, while it shows

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "common/run_time_error.h"
 #include "console/console.h"
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.add_directory("/BBS/OUT");
   osplotm::platform::set_file_system(&files);
   osplotm::set_start_state();
-  osplotm::reset_console();
+  osplotm::console() = osplotm::Console{};
 
   int status = 0;  // 0: returned
   int error = 0;
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status != 1 || read_whole(files, "/BBS/OSPLOTM.CFG") != "(missing)") {
       fail("an empty configuration is not reported and removed");
     }
-    if (log.find("Could not find config file (OSPLOTM.CFG).") == std::string::npos) {
+    if (log.find(osplotm::test::texts::no_configuration) == std::string::npos) {
       fail("the log lacks the entry");
     }
     return 0;
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("not the last pair");
   }
   if (status == 1) {
-    if (log.find("Could not find source file (") == std::string::npos) fail("no log entry");
+    if (log.find(osplotm::test::texts::no_source_start) == std::string::npos) fail("no log entry");
   } else if (status != 0 || (error != 0 && error != osplotm::error::bad_file_name &&
                              error != osplotm::error::device_unavailable)) {
     fail("an unexpected end");

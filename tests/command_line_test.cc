@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_run.h"
 
 namespace osplotm::test {
 namespace {
@@ -21,7 +23,7 @@ namespace {
 const std::string usage_start = "Usage: osplotm [--help | --version]\n";
 const std::string version_text = "osplotm " OSPLOTM_VERSION
                                  "\nCopyright (c) 2026 the osplotm authors\n"
-                                 "MIT licence: see LICENSE\n";
+                                 "MIT licence: see /usr/share/doc/osplotm/copyright or LICENSE\n";
 
 std::string ignoring(const std::string& named) {
   return "osplotm: ignoring " + named + ": osplotm takes no arguments, see --help\n";
@@ -61,11 +63,19 @@ TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
     if (with_configuration) write_tree(scratch.path(), configured);
     const std::set<std::string> before = names_in(scratch.path());
 
-    const ProgramRun run = run_without_terminal(scratch.path(), wanted.arguments);
+    // A run that splits ends with the 5-second wait: on a terminal a key
+    // ends it.
+    ProgramRun run;
+    if (wanted.runs && with_configuration) {
+      const TerminalRun on_terminal = run_ending_the_wait(scratch.path(), wanted.arguments);
+      run = {on_terminal.status, on_terminal.output, on_terminal.errors};
+    } else {
+      run = run_without_terminal(scratch.path(), wanted.arguments);
+    }
 
     if (wanted.runs && !with_configuration) {
       // The warning, then the failed run's own line.
-      EXPECT_TRUE(run.errors.starts_with(wanted.errors + "osplotm: no configuration: "))
+      EXPECT_TRUE(run.errors.starts_with(wanted.errors + texts::no_configuration_diagnostic))
           << run.errors;
     } else {
       EXPECT_EQ(run.errors, wanted.errors);
@@ -74,10 +84,10 @@ TEST_P(ArgumentTest, AnswersAnOptionOrWarnsAndRuns) {
       EXPECT_EQ(run.status, with_configuration ? 0 : 1);
       if (with_configuration) {
         EXPECT_EQ(read_file(scratch / "OUT" / "OSPLOT1.BBS"), "@CLS@one\r\n@PAUSE@\r\n");
-        EXPECT_NE(run.output.find("Successful"), std::string::npos);
+        EXPECT_NE(run.output.find(texts::success_message), std::string::npos);
       } else {
         EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
-        EXPECT_NE(run.output.find("Check OSPLOTM.ERR for information."), std::string::npos);
+        EXPECT_NE(run.output.find(texts::log_pointer), std::string::npos);
       }
       continue;
     }
@@ -148,7 +158,7 @@ TEST(NoArgumentsTest, RunsAsEver) {
   const ProgramRun run = run_without_terminal(scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(scratch.exists("OSPLOTM.ERR"));
-  EXPECT_TRUE(run.errors.starts_with("osplotm: no configuration: ")) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::no_configuration_diagnostic)) << run.errors;
 }
 
 // The manual page is made at configure time with the version that
@@ -175,8 +185,8 @@ TEST(DumbTerminalTest, GetsThePlainTextsAndNoEscapeSequence) {
   EXPECT_EQ(program.wait(), 1);
   const std::string& output = program.output();
   EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
-  EXPECT_NE(output.find("Check OSPLOTM.ERR for information."), std::string::npos) << output;
-  EXPECT_NE(output.find("\"Another Fine Wildcat Utility\""), std::string::npos);
+  EXPECT_NE(output.find(texts::log_pointer), std::string::npos) << output;
+  EXPECT_NE(output.find(texts::banner), std::string::npos);
 }
 
 }  // namespace

@@ -3,23 +3,31 @@
 // the log that stay as they were; warnings for a source that splits in a
 // surprising way, beside files and a status that stay as they were; nothing
 // for a clean run. And osplotm --check, which reads as a run reads and
-// writes nothing.
+// writes nothing. A run that splits ends with the 5-second wait: those
+// runs go on a terminal whose key ends it, standard error still into a
+// file; one clean run without a terminal sits through the wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "cases/check_outcome.h"
 #include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
+#include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
+#include "support/terminal_run.h"
 
 namespace osplotm::test {
 namespace {
@@ -83,6 +91,7 @@ struct Failure {
   std::vector<std::string> words;  // in the stderr line: the file, the cause
   const char* read_only = nullptr;
   const char* held = nullptr;
+  void (*in_child)() = nullptr;  // just before the program starts
   friend void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
 };
 
@@ -90,6 +99,45 @@ std::string lf_only_source_over_32k() {
   std::string source;
   while (source.size() < 40000) source += "@CLS@ a graph line\n";
   return source;
+}
+
+// The configuration as Notepad saves it as "Unicode": UTF-16, little
+// endian, after its mark FF FE.
+std::string saved_as_unicode(std::string_view text) {
+  std::string saved = "\xFF\xFE";
+  for (const char c : text) {
+    saved += c;
+    saved += '\0';
+  }
+  return saved;
+}
+
+// One screen of one line of 30,000 bytes: more than the 16 KiB a file may
+// grow to below, though the run's standard output stays below it.
+std::string one_long_screen() {
+  return "@CLS@\r\n" + std::string(30000, 'x') + "\r\n@PAUSE@\r\n";
+}
+
+void files_of_at_most_16_kib() {
+  const rlimit limit{16 * 1024, 16 * 1024};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// Exactly one more open file: enough for the source, not for an output
+// file beside it.
+void one_more_open_file() {
+  const int lowest_free = ::dup(0);
+  ::close(lowest_free);
+  const rlimit limit{static_cast<rlim_t>(lowest_free + 1), static_cast<rlim_t>(lowest_free + 1)};
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// A working directory whose full DOS path passes 129 characters, the
+// configuration in it.
+FileTree in_a_directory_too_deep() {
+  std::string deep;
+  while (deep.size() < 130) deep += "DDDDDDDD/";
+  return {{deep + "OSPLOTM.CFG", configuration}, {deep + "GRAPHS.BBS", two_screens}};
 }
 
 std::string hundred_screens() {
@@ -104,55 +152,112 @@ const Failure failures[] = {
     {"NoConfiguration",
      {},
      1,
-     "Could not find config file (OSPLOTM.CFG).",
+     texts::no_configuration,
      {"no configuration", "OSPLOTM.CFG", "missing or empty", "start osplotm in the directory"}},
     {"ConfigurationWithLfLineEnds",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\nOUT\n"}},
      255,
-     "Input past end of file",
-     {"reading OSPLOTM.CFG line 2", "lines of OSPLOTM.CFG must end in CR LF; this one ends in LF"}},
+     texts::input_past_end,
+     {"reading the configuration OSPLOTM.CFG (line 2)",
+      "lines of OSPLOTM.CFG must end in CR LF; this one ends in LF"}},
     {"ConfigurationOfOneLine",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n"}},
      255,
-     "Input past end of file",
-     {"OSPLOTM.CFG line 2", "OSPLOTM.CFG has 1 line;", "pairs of lines"}},
+     texts::input_past_end,
+     {"the configuration OSPLOTM.CFG (line 2)", "OSPLOTM.CFG has 1 line;", "pairs of lines"}},
     {"BlankLineAfterTheLastPair",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n\r\n"}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Input past end of file",
+     texts::input_past_end,
      {"line 3 is blank", "remove the blank line"}},
+    {"BlankFirstLine",
+     {{"OSPLOTM.CFG", "\r\n" + configuration}, {"GRAPHS.BBS", two_screens}},
+     255,
+     texts::input_past_end,
+     {"line 1 is blank and shifts the pairs after it: remove the blank line",
+      "OSPLOTM.CFG has 3 lines"}},
+    {"BlankSourceLine",
+     {{"OSPLOTM.CFG", "\r\nOUT\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Bad file name or number",
+     {"line 1 of OSPLOTM.CFG, which names the source file, is blank"}},
+    {"ConfigurationSavedAsUnicode",
+     {{"OSPLOTM.CFG", saved_as_unicode(configuration)}, {"GRAPHS.BBS", two_screens}},
+     255,
+     texts::input_past_end,
+     {"reading the configuration OSPLOTM.CFG",
+      ": OSPLOTM.CFG is saved as Unicode; save it as ANSI"}},
+    {"ConfigurationSavedAsUnicodeWithAnEvenLineCount",
+     {{"OSPLOTM.CFG", saved_as_unicode("GRAPHS.BBS\r\nOUT")}, {"GRAPHS.BBS", two_screens}},
+     1,
+     texts::no_source_start + "\xFF\xFEGRAPHS.BBS).",
+     {"no source file", ": OSPLOTM.CFG is saved as Unicode; save it as ANSI"}},
     {"SourceInADirectoryOfALongSpacedName",
      {{"OSPLOTM.CFG", "Wildcat Stats\\Graphs.bbs\r\nOUT\r\n"},
       {"Wildcat Stats/Graphs.bbs", two_screens}},
      1,
-     "Could not find source file (GRAPHS.BBS).",
+     texts::no_source("GRAPHS.BBS"),
      {"no source file", "OSPLOTM.CFG line 1", "\"Wildcat Stats\" holds a space"}},
     {"SourceMissing",
      {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}},
      1,
-     "Could not find source file (NONE.BBS).",
+     texts::no_source("NONE.BBS"),
      {"\\NONE.BBS", "OSPLOTM.CFG line 1", "no such file"}},
+    {"SourceIsADirectory",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS/", ""}, {"OUT/", ""}},
+     1,
+     texts::no_source("GRAPHS.BBS"),
+     {"no source file", "/GRAPHS.BBS): it is a directory, name the file in it"}},
+    {"SourceOnANetworkPath",
+     {{"OSPLOTM.CFG", "\\\\server\\bbs\\GRAPHS.BBS\r\nOUT\r\n"}},
+     1,
+     texts::no_source("GRAPHS.BBS"),
+     {"\\\\server\\bbs is a network path, which DOS names do not reach: mount the share"}},
+    {"ControlBytesInTheSourceName",
+     {{"OSPLOTM.CFG", "GRA\x1b[7mPHS.BBS\r\nOUT\r\n"}},
+     255,
+     "Bad file name",
+     {": GRA\\x1b[7mPHS.BBS: ", "holds the character '\\x1b'"}},
+    // A CR right after an LF stays in the line.
+    {"LineEndsInTheSourceName",
+     {{"OSPLOTM.CFG", "GRAPHS\n\r.BBS\r\nOUT\r\n"}},
+     255,
+     "Bad file name",
+     {": GRAPHS\\n\\r.BBS: ", "holds the character '\\n'"}},
     // Names.
     {"SourceNameLongerThanEight",
      {{"OSPLOTM.CFG", "GRAPHSTATISTICS.BBS\r\nOUT\r\n"}},
      255,
-     "Bad file name",
+     texts::bad_file_name,
      {"GRAPHSTATISTICS.BBS", "OSPLOTM.CFG line 1", "GRAPHSTATISTICS is longer than 8 characters"}},
+    {"WorkingDirectoryTooDeep",
+     in_a_directory_too_deep(),
+     255,
+     "Bad file name",
+     {"opening for appending the configuration OSPLOTM.CFG",
+      "its full path is longer than 129 characters",
+      "start osplotm in a directory of a shorter path"}},
+    {"OutputDirectoryInQuotes",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n\"C:\\BBS\\Display Files\"\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Bad file name",
+     {"\"C:\\BBS\\Display Files\" is in quotes, which are no part of a name: remove them; "
+      "then \"Display Files\" holds a space"}},
     {"SourceNameWithASpace",
      {{"OSPLOTM.CFG", "MY GRAPHS.BBS\r\nOUT\r\n"}},
      255,
-     "Bad file name",
+     texts::bad_file_name,
      {"MY GRAPHS.BBS", "holds a space"}},
     {"TheHundredthScreen",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", hundred_screens()}, {"OUT/", ""}},
      255,
-     "Bad file name",
+     texts::bad_file_name,
      {"OSPLOT100.BBS", "at most 99 screens"}},
     // Directories.
     {"OutputDirectoryMissing",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nNOWHERE\r\n"}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"OSPLOT1.BBS", "OSPLOTM.CFG line 2", "no NOWHERE in /", "No such file or directory",
       "create the directory NOWHERE"}},
     {"OutputDirectoryOfTenCharacters",
@@ -160,24 +265,42 @@ const Failure failures[] = {
       {"GRAPHS.BBS", two_screens},
       {"DISPLAYFILES/", ""}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"DISPLAYF.ILE", "DISPLAYFILES is longer than 8 characters"}},
     {"OutputDirectoryWithATrailingSpace",
      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT \r\n"}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"\"OUT \" starts or ends in a space"}},
+    {"OutputDirectoryOnANetworkPath",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n\\\\server\\bbs\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     texts::path_not_found,
+     {"\\\\server\\bbs is a network path", "mount the share and name the directory"}},
+    {"OutputDirectoryOnAMissingDrive",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nQ:\\DISPLAY\r\n"}, {"GRAPHS.BBS", two_screens}},
+     255,
+     "Device unavailable",
+     {"Q:\\DISPLAY\\OSPLOT1.BBS", "there is no drive Q: here (the only drive is C:)"}},
+    {"OutputDirectoryLineTooLong",
+     {{"OSPLOTM.CFG", "GRAPHS.BBS\r\n" + std::string(32760, 'A') + "\r\n"},
+      {"GRAPHS.BBS", two_screens}},
+     255,
+     "Illegal function call",
+     {"naming the output file OSPLOT1.BBS (directory from OSPLOTM.CFG line 2)",
+      "the output directory is 32,760 characters long"}},
     {"OutputDirectoryIsAPlainFile",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT", "a file\r\n"}},
      255,
-     "Path not found",
+     texts::path_not_found,
      {"OUT in /", "is no directory", "move the file OUT away"}},
     // Permissions.
     {"ReadOnlyConfiguration",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
      255,
-     "Path/File access error",
-     {"opening for appending OSPLOTM.CFG", "/OSPLOTM.CFG)", "read-only", "chmod u+w", "attrib -r"},
+     texts::path_file_access_error,
+     {"opening for appending the configuration OSPLOTM.CFG", "/OSPLOTM.CFG)", "read-only",
+      "make it writable (chmod u+w /", "; on Windows attrib -r)"},
      "OSPLOTM.CFG"},
     {"ReadOnlyOutputFile",
      {{"OSPLOTM.CFG", configuration},
@@ -185,7 +308,7 @@ const Failure failures[] = {
       {"OUT/", ""},
       {"OUT/OSPLOT2.BBS", "older\r\n"}},
      255,
-     "Path/File access error",
+     texts::path_file_access_error,
      {"the output file OSPLOT2.BBS", "read-only", "attrib -r"},
      "OUT/OSPLOT2.BBS"},
     // Sharing.
@@ -195,15 +318,34 @@ const Failure failures[] = {
       {"OUT/", ""},
       {"OUT/OSPLOT2.BBS", "older\r\n"}},
      255,
-     "Permission denied",
+     texts::permission_denied,
      {"OSPLOT2.BBS is open in another program"},
      nullptr,
      "OUT/OSPLOT2.BBS"},
+    // Limits of the process.
+    {"OutputFileOverTheFileSizeLimit",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", one_long_screen()}, {"OUT/", ""}},
+     255,
+     "Disk full",
+     {"writing the output file OSPLOT1.BBS", "File too large",
+      "a file-size limit stops the file there: raise it (ulimit -f unlimited)"},
+     nullptr,
+     nullptr,
+     files_of_at_most_16_kib},
+    {"NoOpenFileLeftForTheOutputFile",
+     {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
+     255,
+     "Too many files",
+     {"writing the output file OSPLOT1.BBS", "Too many open files",
+      "the limit of open files is reached: raise it (ulimit -n"},
+     nullptr,
+     nullptr,
+     one_more_open_file},
     // A line too long.
     {"LfOnlySourceOver32K",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", lf_only_source_over_32k()}, {"OUT/", ""}},
      255,
-     "Illegal function call",
+     texts::illegal_function_call,
      {"reading the source file", "line 1 of GRAPHS.BBS is 32,767 bytes long or more",
       "its lines end in LF only"}},
     {"AScreenWithoutItsPause",
@@ -211,7 +353,7 @@ const Failure failures[] = {
       {"GRAPHS.BBS", "@CLS@A\r\n@PAUSE@\r\n@CLS@B\r\n@CLS@C\r\n"},
       {"OUT/", ""}},
      255,
-     "File already open",
+     texts::file_already_open,
      {"OSPLOT3.BBS", "has no @PAUSE@ line"}},
 };
 
@@ -227,26 +369,111 @@ TEST_P(FailureTest, ReportsAsEverAndTellsTheFileAndTheCauseOnStandardError) {
   std::optional<HeldFile> held;
   if (failure.held) held.emplace(scratch_ / failure.held);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  // A run in a directory of the tree: the one that holds its configuration.
+  std::filesystem::path directory = scratch_.path();
+  for (const auto& [name, bytes] : failure.setup) {
+    if (name.ends_with("/OSPLOTM.CFG")) directory /= name.substr(0, name.rfind('/'));
+  }
+
+  const ProgramRun run = run_without_terminal(directory, {}, OutputTo::file, failure.in_child);
 
   EXPECT_EQ(run.status, failure.status);
   if (failure.status == 1) {
     EXPECT_EQ(run.output, panel_stream() + failure_notice_stream());
-    EXPECT_NE(read_file(scratch_ / "OSPLOTM.ERR").find(failure.report), std::string::npos);
+    EXPECT_NE(read_file(directory / "OSPLOTM.ERR").find(failure.report), std::string::npos);
   } else {
     EXPECT_TRUE(std::regex_search(run.output, std::regex(escaped(report_start(failure.report)) +
                                                          "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
         << run.output.substr(run.output.size() > 160 ? run.output.size() - 160 : 0);
-    EXPECT_FALSE(scratch_.exists("OSPLOTM.ERR"));
+    EXPECT_FALSE(std::filesystem::exists(directory / "OSPLOTM.ERR"));
   }
   ASSERT_EQ(line_count(run.errors), 1u) << run.errors;
-  EXPECT_TRUE(run.errors.starts_with("osplotm: ")) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::diagnostic_start)) << run.errors;
   EXPECT_TRUE(run.errors.ends_with("\n"));
+  // No byte a file gave reaches the terminal as it is.
+  EXPECT_EQ(run.errors.find_first_of(std::string("\r\x1b\0", 3)), std::string::npos);
   expect_words(run.errors, failure.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailureTest, ::testing::ValuesIn(failures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The notice's entry cannot be added to a read-only log: the run ends with
+// the error met there, told as the error log's, after the notice's line.
+TEST(ErrorLogFailureTest, IsToldAsTheErrorLogsAfterTheNotice) {
+  ScratchDir scratch;
+  const FileTree setup = {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"},
+                          {"OSPLOTM.ERR", "an older entry\r\n"}};
+  write_tree(scratch.path(), setup);
+  make_read_only(scratch / "OSPLOTM.ERR");
+
+  const ProgramRun run = run_without_terminal(scratch.path());
+
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(read_tree(scratch.path()), setup);
+  ASSERT_EQ(line_count(run.errors), 2u) << run.errors;
+  const std::string notice = run.errors.substr(0, run.errors.find('\n'));
+  const std::string failure = run.errors.substr(notice.size() + 1);
+  expect_words(notice, {"osplotm: no source file looking for the source file"});
+  expect_words(failure,
+               {texts::diagnostic_start + texts::path_file_access_error +
+                    " opening for appending the error log "
+                    "OSPLOTM.ERR: ",
+                "\\OSPLOTM.ERR (/", "the file is read-only, make it writable (chmod u+w "});
+  EXPECT_EQ(failure.find("source"), std::string::npos) << failure;
+}
+
+void files_of_at_most_64_bytes() {
+  const rlimit limit{64, 64};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A file-size limit that the output file meets, and then standard error
+// too, with the diagnostic line: the run still ends with its status, the
+// line cut at the limit, rather than killed by SIGXFSZ as it ends.
+TEST(FileSizeLimitOnStandardErrorTest, EndsTheRunWithItsStatus) {
+  ScratchDir scratch;
+  write_tree(scratch.path(),
+             {{"OSPLOTM.CFG", configuration},
+              {"GRAPHS.BBS", "@CLS@\r\n" + std::string(200, 'x') + "\r\n@PAUSE@\r\n"},
+              {"OUT/", ""}});
+
+  const ProgramRun run =
+      run_without_terminal(scratch.path(), {}, OutputTo::closed, files_of_at_most_64_bytes);
+
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.errors.size(), 64u) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with(texts::diagnostic_start + texts::disk_full)) << run.errors;
+}
+
+// A file system mounted read-only refuses the output file's creation
+// (EROFS, error 70): told as such, not as a permission of the user.
+TEST(ReadOnlyFileSystemTest, IsToldAsMountedReadOnly) {
+  const FileTree setup = {
+      {"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n"}, {"OUT/", ""}};
+  // The output file's open is a clean run's last.
+  ScratchDir clean;
+  write_tree(clean.path(), setup);
+  const ChildRun counted = run_program_in_child(clean.path(), [](auto&) {});
+  ASSERT_EQ(counted.status, 0);
+  const int opens = counted.calls[static_cast<std::size_t>(platform::FileSystemCall::open)];
+
+  ScratchDir scratch;
+  write_tree(scratch.path(), setup);
+  const ChildRun run =
+      run_program_in_child(scratch.path(), [&](platform::FaultyFileSystem& faulty) {
+        faulty.fail(platform::FileSystemCall::open, EROFS, opens - 1);
+      });
+
+  EXPECT_TRUE(run.fault_met);
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.output.find("Permission denied in module OSPLOTM"), std::string::npos);
+  ASSERT_EQ(line_count(run.errors), 1u) << run.errors;
+  expect_words(run.errors,
+               {"osplotm: Permission denied writing the output file OSPLOT1.BBS",
+                "Read-only file system", "the file system is mounted read-only: remount it"});
+  EXPECT_EQ(run.errors.find("let the user"), std::string::npos) << run.errors;
+}
 
 // ---------------------------------------------------------------- warnings
 
@@ -311,17 +538,17 @@ TEST_P(SurpriseTest, SplitsAsEverAndWarnsOnStandardError) {
   const Surprise& surprise = GetParam();
   write_tree(scratch_.path(), surprise.setup);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  const TerminalRun run = run_ending_the_wait(scratch_.path());
 
+  EXPECT_TRUE(run.reached_wait) << run.output;
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.output.starts_with(panel_stream()));
-  EXPECT_TRUE(run.output.ends_with(four_beeps)) << run.output;
   EXPECT_EQ(read_tree(scratch_.path()),
             after_split(surprise.setup, surprise.setup.at("GRAPHS.BBS")));
   EXPECT_GE(line_count(run.errors), 1u);
   EXPECT_LE(line_count(run.errors), 4u) << run.errors;
   for (std::size_t at = 0; at < run.errors.size(); at = run.errors.find('\n', at) + 1) {
-    EXPECT_EQ(run.errors.compare(at, 18, "osplotm: warning: "), 0) << run.errors;
+    EXPECT_EQ(run.errors.compare(at, texts::warning_start.size(), texts::warning_start), 0)
+        << run.errors;
   }
   expect_words(run.errors, surprise.words);
 }
@@ -354,11 +581,29 @@ TEST_P(CleanRunTest, WritesEveryScreenAndNothingOnStandardError) {
       {"OSPLOTM.CFG", GetParam().configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}};
   write_tree(scratch_.path(), setup);
 
-  const ProgramRun run = run_without_terminal(scratch_.path());
+  const TerminalRun run = run_ending_the_wait(scratch_.path());
+
+  EXPECT_TRUE(run.reached_wait) << run.output;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_tree(scratch_.path()), after_split(setup, two_screens));
+  EXPECT_EQ(run.errors, "");
+}
+
+// Without a terminal no key can end the wait: the run sits through its
+// five seconds, and its standard output is the panel's stream and the four
+// beeps.
+TEST(CleanRunWithoutATerminalTest, WaitsItsFiveSecondsAndEndsWithTheBeeps) {
+  ScratchDir scratch;
+  const FileTree setup = {
+      {"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}};
+  write_tree(scratch.path(), setup);
+
+  const ProgramRun run = run_without_terminal(scratch.path());
 
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.output.starts_with(panel_stream()));
-  EXPECT_EQ(read_tree(scratch_.path()), after_split(setup, two_screens));
+  EXPECT_TRUE(run.output.ends_with(four_beeps)) << run.output;
+  EXPECT_EQ(read_tree(scratch.path()), after_split(setup, two_screens));
   EXPECT_EQ(run.errors, "");
 }
 
@@ -381,7 +626,9 @@ const Check checks[] = {
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}, {"OUT/", ""}},
      0,
      {"source: GRAPHS.BBS = C:\\", "output directory: OUT\\ = C:\\",
-      "OSPLOT1.BBS: 3 lines, 27 bytes", "OSPLOT2.BBS: 2 lines, 23 bytes"}},
+      "OSPLOT1.BBS: 3 lines, 27 bytes", "OSPLOT2.BBS: 2 lines, 23 bytes",
+      "outcome: a run would succeed (status 0); whether the disk takes the 50 bytes shows only "
+      "when they are written"}},
     {"SourceWithWarnings",
      {{"OSPLOTM.CFG", configuration},
       {"GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n@CLS@b\r\n@CLS@c\r\n@PAUSE@\r\n"},
@@ -391,20 +638,32 @@ const Check checks[] = {
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
       "OSPLOT2.BBS: 3 lines", "OSPLOT3.BBS: 0 lines",
       "osplotm: warning: GRAPHS.BBS has 3 @CLS@ lines",
-      "osplotm: warning: OSPLOT9.BBS in the output directory is left"}},
-    {"NoConfiguration", {{"GRAPHS.BBS", two_screens}}, 1, {"osplotm: no configuration: "}},
-    {"EmptyConfiguration", {{"OSPLOTM.CFG", ""}}, 1, {"osplotm: no configuration: "}},
+      "osplotm: warning: OSPLOT9.BBS in the output directory is left",
+      "outcome: a run would succeed with 2 warnings (status 0)"}},
+    {"NoConfiguration",
+     {{"GRAPHS.BBS", two_screens}},
+     2,
+     {texts::no_configuration_diagnostic + "C:\\",
+      "outcome: a run would fail with status 1 (the failure notice, logged in OSPLOTM.ERR)"}},
+    {"EmptyConfiguration",
+     {{"OSPLOTM.CFG", ""}},
+     2,
+     {texts::no_configuration_diagnostic + "C:\\", "outcome: a run would fail with status 1"}},
     {"OutputDirectoryMissing",
      {{"OSPLOTM.CFG", configuration}, {"GRAPHS.BBS", two_screens}},
-     1,
-     {"source: GRAPHS.BBS", "osplotm: Path not found writing the output file OSPLOT1.BBS"}},
+     2,
+     {"source: GRAPHS.BBS",
+      texts::diagnostic_start + texts::path_not_found + " writing the output file OSPLOT1.BBS",
+      "outcome: a run would fail with status 255 (Path not found)"}},
     {"AScreenWithoutItsPause",
      {{"OSPLOTM.CFG", configuration},
       {"GRAPHS.BBS", "@CLS@A\r\n@PAUSE@\r\n@CLS@B\r\n@CLS@C\r\n"},
       {"OUT/", ""}},
-     1,
+     2,
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 2 lines",
-      "OSPLOT2.BBS: 2 lines", "osplotm: File already open writing the output file OSPLOT3.BBS"}},
+      "OSPLOT2.BBS: 2 lines",
+      texts::diagnostic_start + texts::file_already_open + " writing the output file OSPLOT3.BBS",
+      "outcome: a run would fail with status 255 (File already open)"}},
     // The run would stop at the read-only fifth file, long before the
     // hundredth screen.
     {"AReadOnlyOutputFileBeforeTheHundredthScreen",
@@ -412,10 +671,12 @@ const Check checks[] = {
       {"GRAPHS.BBS", hundred_screens()},
       {"OUT/", ""},
       {"OUT/OSPLOT5.BBS", "older\r\n"}},
-     1,
+     2,
      {"source: GRAPHS.BBS", "output directory: OUT\\", "OSPLOT1.BBS: 1 line, ",
       "OSPLOT2.BBS: 1 line, ", "OSPLOT3.BBS: 1 line, ", "OSPLOT4.BBS: 1 line, ",
-      "osplotm: Path/File access error writing the output file OSPLOT5.BBS"},
+      texts::diagnostic_start + texts::path_file_access_error +
+          " writing the output file OSPLOT5.BBS",
+      "outcome: a run would fail with status 255 (Path/File access error)"},
      "OUT/OSPLOT5.BBS"},
 };
 
@@ -454,14 +715,16 @@ INSTANTIATE_TEST_SUITE_P(Setups, CheckTest, ::testing::ValuesIn(checks),
 struct TableSetup {
   std::string name;
   FileTree setup;
+  bool succeeds;
   const char* read_only = nullptr;
   friend void PrintTo(const TableSetup& setup, std::ostream* out) { *out << setup.name; }
 };
 
 std::vector<TableSetup> every_setup() {
   std::vector<TableSetup> setups;
-  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup});
-  for (const auto& run : failing::runs()) setups.push_back({run.name, run.setup, run.read_only});
+  for (const auto& run : successful::runs()) setups.push_back({run.name, run.setup, true});
+  for (const auto& run : failing::runs())
+    setups.push_back({run.name, run.setup, false, run.read_only});
   return setups;
 }
 
@@ -475,9 +738,20 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// A diagnostic up to the file it names (the run directories differ).
-std::string headline(const std::string& line) {
-  return line.substr(0, line.find(": ", std::string_view("osplotm: ").size()));
+// A line with the run directory, as the host and as DOS spell it, named
+// "<dir>": the check and the run run in directories of their own.
+std::string in_any_directory(std::string line, const std::filesystem::path& directory) {
+  std::string dos = "C:" + directory.string();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  std::transform(dos.begin(), dos.end(), dos.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  for (const std::string& spelled : {directory.string(), dos}) {
+    for (auto at = line.find(spelled); at != std::string::npos; at = line.find(spelled, at)) {
+      line.replace(at, spelled.size(), "<dir>");
+    }
+  }
+  return line;
 }
 
 class CheckBesideTheRun : public ::testing::TestWithParam<TableSetup> {
@@ -494,23 +768,32 @@ TEST_P(CheckBesideTheRun, TellsWhatTheRunDoes) {
   }
 
   const ProgramRun check = run_without_terminal(checked_.path(), {"--check"});
-  const ProgramRun run = run_without_terminal(run_.path());
+  // A successful run's wait ends on a key; a failing run has none.
+  ProgramRun run;
+  if (setup.succeeds) {
+    const TerminalRun on_terminal = run_ending_the_wait(run_.path());
+    EXPECT_TRUE(on_terminal.reached_wait) << on_terminal.output;
+    run = {on_terminal.status, on_terminal.output, on_terminal.errors};
+  } else {
+    run = run_without_terminal(run_.path());
+  }
 
   const std::vector<std::string> told = lines_of(run.errors);
   std::vector<std::string> planned = lines_of(check.output);
-  EXPECT_EQ(check.status, run.status == 0 && told.empty() ? 0 : 1) << check.output;
-  // The warnings, the same lines; the diagnostic, the same up to its file.
+  EXPECT_EQ(check.status, run.status != 0 ? 2 : told.empty() ? 0 : 1) << check.output;
+  if (run.status != 0) {
+    EXPECT_NE(check.output.find(check_failure_outcome(run.status)), std::string::npos)
+        << check.output;
+  }
+  // The warnings and the diagnostic, the same lines.
   std::vector<std::string> check_told;
   for (const std::string& line : planned) {
-    if (line.starts_with("osplotm: ")) check_told.push_back(line);
+    if (line.starts_with(texts::diagnostic_start)) check_told.push_back(line);
   }
   ASSERT_EQ(check_told.size(), told.size()) << check.output << "\n--\n" << run.errors;
   for (std::size_t line = 0; line < told.size(); ++line) {
-    if (told[line].starts_with("osplotm: warning: ")) {
-      EXPECT_EQ(check_told[line], told[line]);
-    } else {
-      EXPECT_EQ(headline(check_told[line]), headline(told[line]));
-    }
+    EXPECT_EQ(in_any_directory(check_told[line], checked_.path()),
+              in_any_directory(told[line], run_.path()));
   }
   // Each file the run wrote, as planned.
   const FileTree before = setup.setup;

@@ -10,6 +10,7 @@
 
 #include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
@@ -49,7 +50,7 @@ TEST_P(FailingRunTest, EndsWithItsStatusAndLeavesTheFilesAsExpected) {
 
   EXPECT_EQ(result.status, run.status);
   // One diagnostic line on standard error (diagnostics_test.cc has what it says).
-  EXPECT_TRUE(result.errors.starts_with("osplotm: ")) << result.errors;
+  EXPECT_TRUE(result.errors.starts_with(texts::diagnostic_start)) << result.errors;
   EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
 
   FileTree expected = run.setup;
@@ -64,7 +65,7 @@ TEST_P(FailingRunTest, EndsWithItsStatusAndLeavesTheFilesAsExpected) {
         << actual.at("OSPLOTM.ERR");
     actual.erase("OSPLOTM.ERR");
     expected.erase("OSPLOTM.ERR");
-    if (run.message == "Could not find config file (OSPLOTM.CFG).") expected.erase("OSPLOTM.CFG");
+    if (run.message == texts::no_configuration) expected.erase("OSPLOTM.CFG");
     EXPECT_EQ(result.output, panel_stream() + failure_notice_stream());
   } else if (run.stage == Stage::configuration) {
     EXPECT_TRUE(std::regex_match(

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "cases/texts.h"
 #include "console/console.h"
 #include "failure/run_guard.h"
 #include "platform/keyboard.h"
@@ -142,7 +143,7 @@ TEST(JobControl, CtrlZDuringTheWaitGivesTheTerminalBackAndFgBringsThePanelBackWh
   VTermScreen panel;
   panel.feed(before_stop);
   EXPECT_TRUE(panel.cursor_visible());
-  EXPECT_TRUE(screen_shows(before_stop, "Successful")) << "the panel of a finished run";
+  EXPECT_TRUE(screen_shows(before_stop, texts::success_message)) << "the panel of a finished run";
 
   // The shell reads the command, so the keys of "fg" never reach the run.
   shell.send("fg\r");

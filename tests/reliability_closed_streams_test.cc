@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/scratch_dir.h"
 
@@ -71,9 +72,8 @@ TEST(ClosedStandardStreams, TheScreenNeverWritesIntoTheDisplayFiles) {
   }
   EXPECT_EQ(files.size(), expected.size());
   for (const auto& [name, bytes] : files) {
-    EXPECT_EQ(bytes.find("Another Fine Wildcat Utility"), std::string::npos)
-        << "the panel went into " << name;
-    EXPECT_EQ(bytes.find("File already open in module"), std::string::npos)
+    EXPECT_EQ(bytes.find(texts::banner), std::string::npos) << "the panel went into " << name;
+    EXPECT_EQ(bytes.find(texts::file_already_open + " in module"), std::string::npos)
         << "the report went into " << name;
   }
 }
@@ -88,7 +88,7 @@ TEST(ClosedStandardStreams, TheLogHoldsTheEntryAlone) {
   const std::string& log = files.begin()->second;
   EXPECT_EQ(files.begin()->first, "OSPLOTM.ERR");
   // Separator, message, "Time: HH:MM:SS    Date: MM-DD-YYYY", log_separator.
-  const std::string start = log_separator + "Could not find config file (OSPLOTM.CFG).\r\nTime: ";
+  const std::string start = log_separator + texts::no_configuration + "\r\nTime: ";
   EXPECT_TRUE(log.starts_with(start)) << log;
   EXPECT_TRUE(log.ends_with("\r\n" + log_separator)) << log;
   EXPECT_EQ(log.size(), start.size() + 30 + log_separator.size()) << log;

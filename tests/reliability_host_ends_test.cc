@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "common/run_time_error.h"
 #include "console/console.h"
 #include "errors/error_numbers.h"
 #include "failure/run_guard.h"
+#include "failure/run_guard_seam.h"
 #include "run/run.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
@@ -192,7 +194,8 @@ TEST_P(FileSizeLimitTest, IsADiskFullWithEveryByteKept) {
   EXPECT_EQ(ending.signal, 0) << "ended by " << sigabbrev_np(ending.signal);
   EXPECT_EQ(ending.status, 255);
   EXPECT_TRUE(ending.modes_kept);
-  EXPECT_TRUE(screen_shows(ending.program, "Disk full in module OSPLOTM")) << ending.program;
+  EXPECT_TRUE(screen_shows(ending.program, texts::disk_full + " in module OSPLOTM"))
+      << ending.program;
   expect_screen_handed_back(ending.program);
 
   const ExpectedSplit split = expected_split(source);
@@ -213,44 +216,183 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Every signal that ends a process ----------------------------------
 
-class EndingSignalTest : public ::testing::TestWithParam<int> {};
+// Those that end the process at once, the terminal put back but no file
+// closed: SIGQUIT (Ctrl-\\) and the faults.
+bool ends_at_once(int signal) {
+  return signal == SIGQUIT || signal == SIGABRT || signal == SIGTRAP || signal == SIGSYS;
+}
+
+std::string signal_name(int signal) {
+  if (signal == SIGRTMIN) return "RTMIN";
+  if (signal == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(signal);
+}
+
+struct SignalCase {
+  int signal;
+  bool output_redirected;  // standard output a file, else the terminal
+  friend void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << signal_name(c.signal) << (c.output_redirected ? " redirected" : " on the terminal");
+  }
+};
+
+std::vector<SignalCase> signal_cases() {
+  std::vector<SignalCase> cases;
+  for (const bool redirected : {false, true}) {
+    for (const int signal : signals_for_the_program()) cases.push_back({signal, redirected});
+  }
+  return cases;
+}
+
+// Long screens: the copy lasts well past the fourth file, when the signal
+// comes.
+constexpr int lines_a_screen = 2000;
+
+class EndingSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 // Sent during the copy: the terminal is given back, then the process ends
-// by the signal itself, as a calling script sees. The end signals (SIGINT,
-// SIGTERM, SIGHUP) first close the files in whole lines.
+// by the signal itself, as a calling script sees. An end signal first
+// closes the files on whole lines: each file is a start of its screen
+// ending in CR LF.
 TEST_P(EndingSignalTest, HandsTheTerminalBackAndEndsByTheSignal) {
-  const int signal = GetParam();
+  const int signal = GetParam().signal;
   // qemu-user keeps host real-time signals for itself and has none left to
   // carry the program's highest one.
   if (under_qemu_user && signal == SIGRTMAX) GTEST_SKIP() << "qemu-user cannot deliver SIGRTMAX";
   ScratchDir scratch;
-  write_tree(
-      scratch.path(),
-      {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", many_screens(98)}, {"OUT/", ""}});
-  PtyProcess caller([] { return starter({OSPLOTM_BINARY}, nullptr, {}); }, {scratch.path(), false});
-  ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT3.BBS")) << "the copy never reached its third file";
+  ScratchDir outside;
+  const std::string source = many_screens(lines_a_screen);
+  write_tree(scratch.path(),
+             {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", source}, {"OUT/", ""}});
+  const std::filesystem::path output = outside / "STDOUT.TXT";
+  std::function<void()> redirect;
+  if (GetParam().output_redirected) {
+    redirect = [&output] {
+      const int file = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file < 0 || ::dup2(file, STDOUT_FILENO) < 0) ::_exit(126);
+    };
+  }
+  PtyProcess caller([&] { return starter({OSPLOTM_BINARY}, redirect, {}); },
+                    {scratch.path(), false});
+  ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT4.BBS")) << "the copy never reached its 4th file";
   ::kill(-caller.pid(), signal);
   const Ending ending = ending_of(caller);
   ASSERT_TRUE(ending.reported) << caller.output();
   EXPECT_EQ(ending.signal, signal) << "exited with " << ending.status;
   EXPECT_TRUE(ending.modes_kept);
   expect_screen_handed_back(ending.program);
-  if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP) {
-    const FileTree files = read_tree(scratch.path());
-    for (const auto& [name, bytes] : files) {
-      if (name.starts_with("OUT/OSPLOT")) {
-        EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << name << " ends inside a line";
-      }
+  if (ends_at_once(signal)) return;
+  const ExpectedSplit split = expected_split(source);
+  std::size_t written = 0;
+  while (scratch.exists("OUT/OSPLOT" + std::to_string(written + 1) + ".BBS")) ++written;
+  ASSERT_GE(written, 4u);
+  ASSERT_LT(written, split.files.size()) << "the signal came after the copy";
+  for (std::size_t n = 1; n <= written; ++n) {
+    const std::string name = "OUT/OSPLOT" + std::to_string(n) + ".BBS";
+    const std::string got = read_file(scratch / name);
+    const std::string& wanted = split.files[n - 1];
+    if (n < written) {
+      EXPECT_EQ(got, wanted) << name;
+    } else {
+      EXPECT_EQ(wanted.compare(0, got.size(), got), 0) << name << " is no start of its screen";
+      EXPECT_TRUE(got.empty() || got.ends_with("\r\n")) << name << " ends inside a line";
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(signals_for_the_program()),
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(signal_cases()),
                          [](const auto& info) {
-                           if (info.param == SIGRTMIN) return std::string("RTMIN");
-                           if (info.param == SIGRTMAX) return std::string("RTMAX");
-                           return std::string(sigabbrev_np(info.param));
+                           return signal_name(info.param.signal) +
+                                  (info.param.output_redirected ? "Redirected" : "OnTheTerminal");
                          });
+
+// --- A signal ignored at the start --------------------------------------
+
+class IgnoredSignalTest : public ::testing::TestWithParam<int> {};
+
+// As `nohup osplotm`, or a script's background job for SIGINT: a signal
+// the run was started with ignored stays ignored. Sent twice during the
+// copy, it changes nothing: the run makes every file, a key ends its wait,
+// and it ends with 0.
+TEST_P(IgnoredSignalTest, StaysIgnoredAndTheRunEndsWithZero) {
+  const int signal = GetParam();
+  ScratchDir scratch;
+  ScratchDir outside;
+  const std::string source = many_screens(200);
+  write_tree(scratch.path(),
+             {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", source}, {"OUT/", ""}});
+  const std::filesystem::path pid_file = outside / "pid";
+  PtyProcess caller(
+      [&] {
+        return starter(
+            {OSPLOTM_BINARY}, [signal] { ::signal(signal, SIG_IGN); }, pid_file);
+      },
+      {scratch.path(), false});
+  ASSERT_TRUE(wait_for(pid_file));
+  const pid_t program = std::atoi(read_file(pid_file).c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT2.BBS")) << "the copy never reached its 2nd file";
+  ::kill(program, signal);
+  ::kill(program, signal);  // a second one neither
+  ASSERT_TRUE(caller.read_until(
+      [](const std::string& output) {
+        return screen_shows(output, "Successful") || output.find("[ended ") != std::string::npos;
+      },
+      60s))
+      << "the run never reached its end";
+  const auto never = [](const std::string&) { return false; };
+  for (int i = 0; i < 200 && caller.output().find("[ended ") == std::string::npos; ++i) {
+    caller.send("k");
+    caller.read_until(never, 50ms);
+  }
+  const Ending ending = ending_of(caller);
+  ASSERT_TRUE(ending.reported) << caller.output();
+  EXPECT_EQ(ending.signal, 0) << "ended by " << signal_name(ending.signal);
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_TRUE(ending.modes_kept);
+  const ExpectedSplit split = expected_split(source);
+  EXPECT_EQ(read_file(scratch / "OUT" / "OSPLOT99.BBS"), split.files[98]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest,
+                         ::testing::Values(SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGQUIT),
+                         [](const auto& info) { return signal_name(info.param); });
+
+// --- A paused terminal -------------------------------------------------
+
+class PausedTerminalTest : public ::testing::TestWithParam<int> {};
+
+// Ctrl-S during the copy, then an end signal: the end's bytes do not wait
+// for a Ctrl-Q that never comes. The run ends by the signal, the terminal
+// going on again with the reset: the cursor shown, auto-wrap on, the modes
+// as found, every file on whole lines.
+TEST_P(PausedTerminalTest, DoesNotHoldTheEndOfTheRun) {
+  const int signal = GetParam();
+  ScratchDir scratch;
+  const std::string source = many_screens(lines_a_screen);
+  write_tree(scratch.path(),
+             {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", source}, {"OUT/", ""}});
+  PtyProcess caller([] { return starter({OSPLOTM_BINARY}, nullptr, {}); }, {scratch.path(), false});
+  ASSERT_TRUE(wait_for(scratch / "OUT" / "OSPLOT4.BBS")) << "the copy never reached its 4th file";
+  ASSERT_TRUE(caller.pause_output()) << "the terminal's output did not stop";
+  ::kill(-caller.pid(), signal);
+  const Ending ending = ending_of(caller);
+  ASSERT_TRUE(ending.reported) << "the end waited for the terminal";
+  EXPECT_EQ(ending.signal, signal) << "exited with " << ending.status;
+  EXPECT_TRUE(ending.modes_kept);
+  expect_screen_handed_back(ending.program);
+  const std::string end = "\x1b[?25h\x1b[0m";
+  EXPECT_TRUE(ending.program.ends_with(end)) << "the reset did not come last";
+  for (const auto& [name, bytes] : read_tree(scratch.path())) {
+    if (name.starts_with("OUT/OSPLOT")) {
+      EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << name << " ends inside a line";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PausedTerminalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGUSR1),
+                         [](const auto& info) { return signal_name(info.param); });
 
 // A script that runs the program and then goes on: Ctrl-C typed during the
 // copy stops the script too, for the program ended by SIGINT (bash goes on
@@ -481,12 +623,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WaitingPoint{"AtTheReportsPrompt", failing_at_the_end, nullptr,
                      [](pid_t, const std::string& output) {
-                       return screen_shows(output, "Hit any key to return to system");
+                       return screen_shows(output, texts::return_prompt);
                      },
                      SIGTERM},
         WaitingPoint{"AtTheReportsPromptCtrlC", failing_at_the_end, nullptr,
                      [](pid_t, const std::string& output) {
-                       return screen_shows(output, "Hit any key to return to system");
+                       return screen_shows(output, texts::return_prompt);
                      },
                      SIGINT},
         WaitingPoint{

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
@@ -96,48 +97,48 @@ void in_a_directory_too_deep() {
 const HostFault faults[] = {
     {.name = "ReadOnlySecondFile",
      .setup = split_run({{"OUT/OSPLOT2.BBS", "older\r\n"}}),
-     .message = "Path/File access error",
+     .message = texts::path_file_access_error,
      .changes = {{"OUT/OSPLOT1.BBS", screen(1)}},
      .read_only = "OUT/OSPLOT2.BBS"},
     {.name = "DirectoryForTheSecondFile",
      .setup = split_run({{"OUT/OSPLOT2.BBS/", ""}}),
-     .message = "Path/File access error",
+     .message = texts::path_file_access_error,
      .changes = {{"OUT/OSPLOT1.BBS", screen(1)}}},
     {.name = "SecondFileALinkToDevFull",
      .setup = split_run({{"OUT/OSPLOT2.BBS", "-> /dev/full"}}),
-     .message = "Disk full",
+     .message = texts::disk_full,
      .changes = {{"OUT/OSPLOT1.BBS", screen(1)}}},
     {.name = "OutputDirectoryIsAFile",
      .setup = split_run({{"OSPLOTM.CFG", "GRAPHS.BBS\r\nGRAPHS.BBS\r\n"}}),
-     .message = "Path not found"},
+     .message = texts::path_not_found},
     {.name = "NoHandleForTheOutputFile",
      .setup = split_run(),
      .in_child = one_more_open_file,
-     .message = "Too many files"},
+     .message = texts::too_many_files},
     {.name = "WorkingDirectoryRemoved",
      .setup = split_run(),
      .in_child = in_a_removed_directory,
-     .message = "Device unavailable"},
+     .message = texts::device_unavailable},
     {.name = "WorkingDirectoryTooDeep",
      .setup = split_run(),
      .in_child = in_a_directory_too_deep,
-     .message = "Bad file name"},
+     .message = texts::bad_file_name},
     {.name = "UnknownDrive",
      .setup = split_run({{"OSPLOTM.CFG", "D:\\STATS\\GRAPHS.BBS\r\nOUT\r\n"}}),
-     .message = "Device unavailable"},
+     .message = texts::device_unavailable},
     {.name = "RefusedName",
      .setup = split_run({{"OSPLOTM.CFG", "GRAPHS+1.BBS\r\nOUT\r\n"}}),
-     .message = "Bad file name"},
+     .message = texts::bad_file_name},
     {.name = "ReadOnlyLog",
      .setup = {{"GRAPHS.BBS", three_screens}, {"OSPLOTM.ERR", old_log}},
-     .message = "Path/File access error",
+     .message = texts::path_file_access_error,
      .read_only = "OSPLOTM.ERR"},
     {.name = "LogALinkToDevFull",
      .setup = {{"GRAPHS.BBS", three_screens}, {"OSPLOTM.ERR", "-> /dev/full"}},
-     .message = "Disk full"},
+     .message = texts::disk_full},
     {.name = "LogADirectory",
      .setup = {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}, {"OSPLOTM.ERR/", ""}},
-     .message = "Path/File access error"},
+     .message = texts::path_file_access_error},
 };
 
 std::string escaped(const std::string& literal) {
@@ -162,7 +163,7 @@ TEST_P(HostFaults, EndWithTheirReportAndLeaveTheFilesAsTheTableSays) {
 
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(std::regex_search(
-      run.output, std::regex(escaped("\r\n" + fault.message + " in module OSPLOTM  at address ") +
+      run.output, std::regex(escaped("\r\n" + fault.message + texts::in_module_at_address) +
                              "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
       << run.output.substr(run.output.size() > 120 ? run.output.size() - 120 : 0);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "doubles/forwarding_file_system.h"
 #include "doubles/manual_clock.h"
 #include "platform/clock.h"
@@ -62,7 +63,8 @@ TEST(MemoryRunningOut, StillEndsWithTheReportAndKeepsTheFiles) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 255);
   const std::string output = read_file(output_path);
-  EXPECT_NE(output.find("\r\nOut of memory in module OSPLOTM  at address "), std::string::npos)
+  EXPECT_NE(output.find("\r\n" + texts::out_of_memory + texts::in_module_at_address),
+            std::string::npos)
       << output.substr(output.size() > 100 ? output.size() - 100 : 0);
   EXPECT_EQ(directory.read("OUT/OSPLOT1.BBS"), expected_split(source).files.at(0));
   EXPECT_EQ(directory.read("GRAPHS.BBS"), source);

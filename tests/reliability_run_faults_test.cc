@@ -1,7 +1,10 @@
 // The whole run under host faults: every call of every kind that a run makes
 // (opens, reads, writes, closes, lookups, listings, the working directory,
 // removal) is made to fail in turn, once, in a child running the program.
-// Whatever fails, the run ends with the numbered report and status 255;
+// Whatever fails while the run reads or writes, it ends with the numbered
+// report and status 255; a failure once every screen is written (the look
+// for an earlier run's files) ends it as without the fault, status 0, with a
+// warning that the look failed;
 // the source display file and the configuration are unchanged; the log is
 // only ever added to; every byte the host took stays in its file; every
 // output file holds the start of its screen, in whole lines but for the
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
@@ -26,16 +30,18 @@ namespace {
 using platform::FileSystemCall;
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 10> call_names = {"current_directory",
-                                                    "list_directory",
-                                                    "status",
-                                                    "open",
-                                                    "file_status",
-                                                    "read",
-                                                    "write",
-                                                    "seek",
-                                                    "close",
-                                                    "remove"};
+constexpr std::array<const char*, platform::file_system_calls> call_names = {"current_directory",
+                                                                             "list_directory",
+                                                                             "status",
+                                                                             "open",
+                                                                             "can_open",
+                                                                             "file_status",
+                                                                             "read",
+                                                                             "write",
+                                                                             "seek",
+                                                                             "close",
+                                                                             "remove",
+                                                                             "can_remove"};
 
 // Lines of 510 characters: with their CR LF each fills the 512-byte buffer
 // exactly, so every write to the host carries whole lines.
@@ -47,8 +53,7 @@ const std::string source = line_of("@CLS@ Callers") + line_of("\xDB\xDB\xDB") + 
                            line_of("@CLS@ Uploads") + line_of("\xB1\xB1") + line_of("@PAUSE@") +
                            line_of("@CLS@ Downloads") + line_of("@PAUSE@");
 const std::string configuration = "GRAPHS.BBS\r\nOUT\r\n";
-const std::string older_log =
-    log_separator + "Could not find source file (OLD.BBS).\r\n" + log_separator;
+const std::string older_log = log_separator + texts::no_source("OLD.BBS") + "\r\n" + log_separator;
 const std::string left_by_an_earlier_run = "from an earlier run\r\n";
 
 // The run directory: OSPLOT3.BBS and OSPLOT9.BBS are there from an earlier
@@ -79,11 +84,11 @@ const Scenario scenarios[] = {
     {"NoConfiguration",
      {{"GRAPHS.BBS", source}, {"OSPLOTM.ERR", older_log}},
      1,
-     "Could not find config file (OSPLOTM.CFG)."},
+     texts::no_configuration},
     {"NoSource",
      {{"OSPLOTM.CFG", "NONE.BBS\r\nOUT\r\n"}, {"OSPLOTM.ERR", older_log}, {"OUT/", ""}},
      1,
-     "Could not find source file (NONE.BBS)."},
+     texts::no_source("NONE.BBS")},
 };
 
 std::string escaped(const std::string& literal) {
@@ -94,7 +99,7 @@ std::string escaped(const std::string& literal) {
 bool ends_with_report(const std::string& output, const std::string& message) {
   static const std::string location = "[0-9A-F]{4}:[0-9A-F]{4}\r\n$";
   return std::regex_search(
-      output, std::regex(escaped("\r\n" + message + " in module OSPLOTM  at address ") + location));
+      output, std::regex(escaped("\r\n" + message + texts::in_module_at_address) + location));
 }
 
 bool is_prefix(const std::string& part, const std::string& whole) {
@@ -114,7 +119,7 @@ struct Fault {
 };
 
 // What one fault may leave, checked against what a run without it leaves.
-void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
+void check_run_with_fault(const Scenario& scenario, const Fault& fault, const FileTree& clean) {
   SCOPED_TRACE(fault.what());
   ScratchDir directory;
   write_tree(directory.path(), scenario.setup);
@@ -126,6 +131,14 @@ void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
     }
   });
   ASSERT_TRUE(run.fault_met);
+  if (run.status == 0 && scenario.clean_status == 0) {
+    // Met after the last screen: the run's files are the clean run's.
+    EXPECT_TRUE(fault.call == FileSystemCall::list_directory ||
+                fault.call == FileSystemCall::status ||
+                fault.call == FileSystemCall::current_directory);
+    EXPECT_EQ(read_tree(directory.path()), clean);
+    return;
+  }
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(ends_with_report(run.output, fault.message))
       << run.output.substr(run.output.size() > 120 ? run.output.size() - 120 : 0);
@@ -141,17 +154,17 @@ void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
   } else if (files.contains("OSPLOTM.CFG")) {
     EXPECT_EQ(files["OSPLOTM.CFG"], "");
   }
-  // The log: the old entries, then as much of the new one as was written.
+  // The log: the old entries, then the new one whole or not at all (a
+  // failed append is cut back).
   const std::string whole_log =
       older_log + (scenario.log_message.empty() ? "" : log_entry(scenario.log_message));
-  EXPECT_TRUE(is_prefix(files["OSPLOTM.ERR"], whole_log)) << files["OSPLOTM.ERR"];
-  EXPECT_TRUE(is_prefix(older_log, files["OSPLOTM.ERR"]));
+  EXPECT_TRUE(files["OSPLOTM.ERR"] == older_log || files["OSPLOTM.ERR"] == whole_log)
+      << files["OSPLOTM.ERR"];
 
-  // Every byte the host took is still in its file: the output files are
-  // written from their start, the log after its old entries.
+  // Every byte the host took is still in its file, written from its start.
   for (const auto& [path, bytes] : run.taken) {
-    const bool log = fs::path(path).filename() == "OSPLOTM.ERR";
-    EXPECT_EQ(fs::file_size(path), bytes + (log ? older_log.size() : 0)) << path;
+    if (fs::path(path).filename() == "OSPLOTM.ERR") continue;
+    EXPECT_EQ(fs::file_size(path), bytes) << path;
   }
 
   // The screens: a prefix of the split, file after file.
@@ -175,7 +188,7 @@ void check_run_with_fault(const Scenario& scenario, const Fault& fault) {
     const std::string& wanted = split.files[n - 1];
     const std::string& got = files[name];
     EXPECT_TRUE(is_prefix(got, wanted)) << name;
-    if (fault.host_error != 0 && fault.message != "Disk full") {
+    if (fault.host_error != 0 && fault.message != texts::disk_full) {
       EXPECT_EQ(got.size() % 512, 0u) << name << ": a line was cut";
     }
     if (got != wanted) reached_the_end = true;
@@ -197,19 +210,21 @@ TEST_P(RunFaults, EveryFailingCallEndsTheRunWithItsReportAndLosesNothing) {
   std::vector<Fault> faults;
   for (std::size_t kind = 0; kind < call_names.size(); ++kind) {
     const auto call = static_cast<FileSystemCall>(kind);
-    const std::string message =
-        call == FileSystemCall::current_directory ? "Device unavailable" : "Device I/O error";
+    const std::string message = call == FileSystemCall::current_directory
+                                    ? texts::device_unavailable
+                                    : texts::device_io_error;
     for (int after = 0; after < reference.calls[kind]; ++after) {
       faults.push_back({call, EIO, after, message});
       if (call == FileSystemCall::write) {
-        faults.push_back({call, ENOSPC, after, "Disk full"});
-        faults.push_back({call, 0, after, "Disk full"});
+        faults.push_back({call, ENOSPC, after, texts::disk_full});
+        faults.push_back({call, 0, after, texts::disk_full});
       }
     }
   }
   ASSERT_GT(faults.size(), 20u);
 
-  for (const Fault& fault : faults) check_run_with_fault(scenario, fault);
+  const FileTree clean_tree = read_tree(clean.path());
+  for (const Fault& fault : faults) check_run_with_fault(scenario, fault, clean_tree);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunFaults, ::testing::ValuesIn(scenarios),

@@ -79,7 +79,7 @@ Outcome program_split(const std::string& source) {
   set_start_state();
   state.source_path = "GRAPHS.BBS";
   state.output_dir = "OUT\\";
-  reset_console();
+  console() = Console{};
 
   Outcome outcome;
   try {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "doubles/manual_clock.h"
 #include "platform/clock.h"
 #include "run/run.h"
@@ -93,8 +94,8 @@ std::vector<EndedRun> run_together(const std::vector<fs::path>& directories,
 }
 
 bool ends_with_permission_denied(const std::string& output) {
-  static const std::regex report(
-      "\r\nPermission denied in module OSPLOTM  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
+  static const std::regex report("\r\n" + texts::permission_denied + texts::in_module_at_address +
+                                 "[0-9A-F]{4}:[0-9A-F]{4}\r\n$");
   return std::regex_search(output, report);
 }
 
@@ -175,11 +176,9 @@ TEST(TwoRuns, IntoOneOutputDirectoryNeverMixAFileAndLoseNothing) {
 // and its OSPLOTM.ERR is a link to the one log.
 TEST(TwoRuns, AppendingToOneLogKeepsEveryEntryWhole) {
   const std::string older_log =
-      log_separator + "Could not find source file (OLD.BBS).\r\n" + log_separator;
+      log_separator + texts::no_source("OLD.BBS") + "\r\n" + log_separator;
   const std::string entry =
-      "Could not find source file (NONE.BBS).\r\n"
-      "Time: 00:00:00    Date: 01-01-2000\r\n" +
-      log_separator;
+      texts::no_source("NONE.BBS") + "\r\nTime: 00:00:00    Date: 01-01-2000\r\n" + log_separator;
   int losers = 0;
   for (int round = 0; round < log_rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));

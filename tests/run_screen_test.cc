@@ -9,13 +9,14 @@
 #include <string>
 
 #include "cases/expected_panel.h"
+#include "cases/texts.h"
 #include "console/console.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
 #include "support/screen_compare.h"
+#include "support/standard_error_on_terminal.h"
 #include "support/terminal_run.h"
-#include "support/told_on_terminal.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm::test {
@@ -57,8 +58,8 @@ TEST(RunScreenTest, ShowsTheCompletionDuringTheWaitAndLeavesTheCursorBelowTheCha
   during_wait.feed(run.until_wait);
   EXPECT_TRUE(screens_match(expected, during_wait));  // the cursor hidden
   EXPECT_EQ(during_wait.bells(), 4);
-  expect_text(during_wait, 7, 46, "Successful ......        ", {11, 0, true});
-  expect_text(during_wait, 6, 46, "Processing Graph: ", {13, 0, false});
+  expect_text(during_wait, 7, 46, texts::success_message, {11, 0, true});
+  expect_text(during_wait, 6, 46, texts::processing_label, {13, 0, false});
   expect_text(during_wait, 6, 64, "*.BBS", {15, 0, false});
   for (int row = 5; row <= 7; ++row) expect_text(during_wait, row, 33, "       ", {7, 1, false});
 
@@ -121,20 +122,21 @@ TEST(RunScreenTest, ShowsTheFailureNoticeAndLeavesTheCursorAtRow20) {
   const TerminalRun run = run_on_terminal(scratch.path(), false);
   EXPECT_EQ(run.status, 1);
 
-  const TerminalOutput output = split_told(run.output);
+  const TerminalOutput output = split_at_standard_error(run.output);
   VTermScreen screen;
   screen.feed(output.screen);
   EXPECT_TRUE(screens_match(with_failure_notice(), screen, CursorCheck::ignore));
   EXPECT_EQ(screen.bells(), 4);
-  expect_text(screen, 6, 46, "Error ......          ", {12, 0, true});
-  expect_text(screen, 7, 46, "Check OSPLOTM.ERR for information.", {14, 0, false});
+  expect_text(screen, 6, 46, texts::error_label, {12, 0, true});
+  expect_text(screen, 7, 46, texts::log_pointer, {14, 0, false});
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 20);
   EXPECT_EQ(screen.cursor_column(), 1);
   EXPECT_FALSE(scratch.exists("OSPLOTM.CFG"));
   // From row 20 on, below the notice: the line that says what to fix.
-  EXPECT_TRUE(output.told.starts_with("osplotm: no configuration: ")) << output.told;
-  EXPECT_TRUE(told_below(run.output));
+  EXPECT_TRUE(output.standard_error.starts_with(texts::no_configuration_diagnostic))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(run.output));
 }
 
 // Whether some row of the terminal, after `output`, holds `text`.
@@ -154,8 +156,8 @@ TEST(RunScreenTest, ARunTimeErrorAtTheConsoleAsksForAKeyAndEndsWith255) {
 
   PtyProcess program({OSPLOTM_BINARY}, {scratch.path(), false});
   ASSERT_TRUE(program.read_until(
-      [](const std::string& output) { return shows(output, "Hit any key to return to system"); }));
-  EXPECT_TRUE(shows(program.output(), "Input past end of file in module OSPLOTM  at address "));
+      [](const std::string& output) { return shows(output, texts::return_prompt); }));
+  EXPECT_TRUE(shows(program.output(), texts::input_past_end + texts::in_module_at_address));
   const auto never = [](const std::string&) { return false; };
   for (int attempt = 0; attempt < 100 && !has_ended(program.pid()); ++attempt) {
     program.send("x");
@@ -172,7 +174,7 @@ struct TellingCase {
   const char* name;
   FileTree tree;
   int status;
-  std::string told;  // how the lines begin, "" for none
+  std::string standard_error;  // how its lines begin, "" for none
   int rows = 25;
   int columns = 80;
   int resized_rows = 0;  // resized to this while it waits for the key, when not 0
@@ -201,7 +203,7 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
     VTermScreen screen(wanted.rows, wanted.columns);
     screen.feed(output);
     for (int row = 1; row <= wanted.rows; ++row) {
-      if (screen.row_text(row).starts_with("Hit any key to return to system")) return true;
+      if (screen.row_text(row).starts_with(texts::return_prompt)) return true;
     }
     return false;
   };
@@ -211,7 +213,8 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
     resized_at = program.output().size();
     program.resize(wanted.resized_rows, wanted.resized_columns);
   }
-  EXPECT_EQ(program.output().find("osplotm: "), std::string::npos) << "told before the key";
+  EXPECT_EQ(program.output().find(texts::diagnostic_start), std::string::npos)
+      << "standard error before the key";
   const auto never = [](const std::string&) { return false; };
   for (int attempt = 0; attempt < 100 && !has_ended(program.pid()); ++attempt) {
     program.send("x");
@@ -220,13 +223,13 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
   EXPECT_EQ(program.wait(), wanted.status);
 
   const std::string& output = program.output();
-  const TerminalOutput parts = split_told(output);
-  if (wanted.told.empty()) {
-    EXPECT_EQ(parts.told, "");
+  const TerminalOutput parts = split_at_standard_error(output);
+  if (wanted.standard_error.empty()) {
+    EXPECT_EQ(parts.standard_error, "");
     EXPECT_EQ(output.find("osplotm"), std::string::npos) << "nothing but the screen";
     return;
   }
-  EXPECT_TRUE(parts.told.starts_with(wanted.told)) << parts.told;
+  EXPECT_TRUE(parts.standard_error.starts_with(wanted.standard_error)) << parts.standard_error;
   // Both terminals see the resize where the real one did.
   const auto shown = [&](VTermScreen& screen, std::string_view bytes) {
     if (resized_at == std::string::npos || resized_at > bytes.size()) {
@@ -241,20 +244,20 @@ TEST_P(TellingTest, TellsItsLinesBelowEverythingShownAfterTheKey) {
   shown(before, parts.screen);
   VTermScreen after(wanted.rows, wanted.columns);
   shown(after, output);
-  EXPECT_TRUE(told_below(before, after, parts.told));
+  EXPECT_TRUE(standard_error_below(before, after, parts.standard_error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TellingTest,
     ::testing::Values(TellingCase{"CleanRun", clean_tree, 0, ""},
                       TellingCase{"RunTimeError", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file"},
+                                  texts::diagnostic_start + texts::input_past_end},
                       TellingCase{"RunTimeErrorOnAShortTerminal", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file", 20, 80},
+                                  texts::diagnostic_start + texts::input_past_end, 20, 80},
                       TellingCase{"RunTimeErrorResizedAtThePrompt", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file", 25, 80, 30, 100},
+                                  texts::diagnostic_start + texts::input_past_end, 25, 80, 30, 100},
                       TellingCase{"RunTimeErrorShrunkAtThePrompt", run_time_error_tree, 255,
-                                  "osplotm: Input past end of file", 25, 80, 20, 70},
+                                  texts::diagnostic_start + texts::input_past_end, 25, 80, 20, 70},
                       TellingCase{"CleanRunResizedInTheWait", clean_tree, 0, "", 25, 80, 20, 70}),
     [](const ::testing::TestParamInfo<TellingCase>& info) { return info.param.name; });
 

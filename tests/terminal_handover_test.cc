@@ -19,6 +19,7 @@
 
 #include "cases/display_file_model.h"
 #include "cases/expected_panel.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
@@ -431,9 +432,8 @@ TEST(FreshLineTest, AfterTheFailureNoticeAndAfterAReport) {
     write_tree(scratch.path(), {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\nGRAPHS.BBS\r\n"},
                                 {"GRAPHS.BBS", three_screens}});
     PtyProcess shell([] { return small_shell(); }, {scratch.path(), false});
-    ASSERT_TRUE(shell.read_until([](const std::string& out) {
-      return screen_shows(out, "Hit any key to return to system");
-    }));
+    ASSERT_TRUE(shell.read_until(
+        [](const std::string& out) { return screen_shows(out, texts::return_prompt); }));
     const auto never = [](const std::string&) { return false; };
     for (int attempt = 0; attempt < 50 && shell.output().find("[status") == std::string::npos;
          ++attempt) {

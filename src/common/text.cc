@@ -40,22 +40,9 @@ std::int16_t find_text(std::string_view text, std::string_view pattern) {
   return at == std::string_view::npos ? 0 : static_cast<std::int16_t>(at + 1);
 }
 
-Text right_part(std::string_view text, int n, const Where& where) {
-  if (n < 0) raise_error(error::illegal_function_call, where);
-  const auto count = static_cast<std::size_t>(n);
-  return count >= text.size() ? Text(text) : Text(text.substr(text.size() - count));
-}
-
-Text middle_part(std::string_view text, int start, int n, const Where& where) {
-  if (start < 1 || n < 0) raise_error(error::illegal_function_call, where);
-  const auto from = static_cast<std::size_t>(start - 1);
-  if (from >= text.size()) return Text();
-  return Text(text.substr(from, static_cast<std::size_t>(n)));
-}
-
-Text name_after_last_backslash(std::string_view path) {
-  const auto backslash = path.find_last_of('\\');
-  return Text(backslash == std::string_view::npos ? path : path.substr(backslash + 1));
+Text last_part(std::string_view path, std::string_view separators) {
+  const auto separator = path.find_last_of(separators);
+  return Text(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
 }  // namespace osplotm

@@ -42,15 +42,10 @@ inline bool contains(std::string_view text, std::string_view code) {
   return find_text(text, code) > 0;
 }
 
-// The last n bytes (the whole text when n is at least its length); a negative
-// n is error 5.
-Text right_part(std::string_view text, int n, const Where& where = Where::current());
-
-// Up to n bytes from the 1-based position start; empty beyond the end or for
-// n 0; a start below 1 or a negative n is error 5.
-Text middle_part(std::string_view text, int start, int n, const Where& where = Where::current());
-
-// What follows the last "\" of a DOS path; the whole path when it has none.
-Text name_after_last_backslash(std::string_view path);
+// What follows the last of `separators` in a path; the whole path when it
+// has none. A DOS program's own texts cut at "\" alone ("C:\OUT\OSPLOT1.BBS"
+// gives "OSPLOT1.BBS", "a/b.bbs" itself); a name as the host may spell it is
+// cut at "/" too.
+Text last_part(std::string_view path, std::string_view separators = "\\");
 
 }  // namespace osplotm

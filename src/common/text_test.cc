@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include "cases/texts.h"
+
 namespace osplotm {
 namespace {
 
@@ -37,20 +39,13 @@ TEST(Text, TrimsRemoveOnlyBlanks) {
   EXPECT_EQ(trim_right("   "), "");
 }
 
-TEST(Text, PartsFollowTheirBounds) {
-  EXPECT_EQ(right_part("abc", 0), "");
-  EXPECT_EQ(right_part("abc", 2), "bc");
-  EXPECT_EQ(right_part("abc", 9), "abc");
-  EXPECT_EQ(middle_part("abc", 2, 5), "bc");
-  EXPECT_EQ(middle_part("abc", 4, 1), "");
-  EXPECT_EQ(middle_part("abc", 1, 0), "");
-}
-
 TEST(Text, NameAfterLastBackslashIsTheLastPartOfADosPath) {
-  EXPECT_EQ(name_after_last_backslash("C:\\STATS\\OSPLOT1.BBS"), "OSPLOT1.BBS");
-  EXPECT_EQ(name_after_last_backslash("GRAPHS.BBS"), "GRAPHS.BBS");
-  EXPECT_EQ(name_after_last_backslash("OUT\\"), "");
-  EXPECT_EQ(name_after_last_backslash("a/b.bbs"), "a/b.bbs");
+  EXPECT_EQ(last_part("C:\\STATS\\OSPLOT1.BBS"), "OSPLOT1.BBS");
+  EXPECT_EQ(last_part("GRAPHS.BBS"), "GRAPHS.BBS");
+  EXPECT_EQ(last_part("OUT\\"), "");
+  EXPECT_EQ(last_part("a/b.bbs"), "a/b.bbs");
+  EXPECT_EQ(last_part("a/b.bbs", "\\/"), "b.bbs");
+  EXPECT_EQ(last_part("C:\\OUT/", "\\/"), "");
 }
 
 TEST(Text, ErrorsAreIllegalFunctionCall) {
@@ -62,9 +57,6 @@ TEST(Text, ErrorsAreIllegalFunctionCall) {
     }
     return 0;
   };
-  EXPECT_EQ(number_of([] { right_part("abc", -1); }), 5);
-  EXPECT_EQ(number_of([] { middle_part("abc", 0, 1); }), 5);
-  EXPECT_EQ(number_of([] { middle_part("abc", 1, -1); }), 5);
   EXPECT_EQ(number_of([] { concat(Text(32767, 'x'), "y"); }), 5);
   EXPECT_EQ(concat(Text(32766, 'x'), "y").size(), 32767u);
 }
@@ -80,8 +72,8 @@ TEST(RunTimeError, LocationsNameTheCallingLine) {
     return std::string(line);
   }());
   EXPECT_NE(location_text(Where::current()), text);
-  EXPECT_STREQ(error_text(53), "File not found");
-  EXPECT_STREQ(error_text(1), "Unprintable error");
+  EXPECT_EQ(error_text(53), test::texts::file_not_found);
+  EXPECT_EQ(error_text(1), test::texts::unprintable_error);
 }
 
 // The report's location must tell one failing call from every other, so no

@@ -20,10 +20,6 @@ constexpr std::uint32_t row_bit(int row) {
 
 constinit Console program_console;
 
-void reset_console() {
-  console() = Console{};
-}
-
 void Console::clear_screen() {
   for (auto& row : cells_) row.fill(Cell{' ', attribute_});
   changed_rows_ = all_rows;

@@ -148,9 +148,6 @@ inline Console& console() {
   return program_console;
 }
 
-// Makes the program-wide console a fresh one, as at the start of a run.
-void reset_console();
-
 // The console operations as the drawing code calls them, on console().
 inline void clear_screen() {
   console().clear_screen();

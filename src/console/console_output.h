@@ -54,6 +54,12 @@ class ConsoleOutput {
   // prompt, written from wherever the cursor stood, stay in sight.
   void keep_cursor_in_view() { keep_cursor_in_view_ = true; }
 
+  // A line shown beside the screen, changing no cell of it (a console
+  // window's title), while a wait lasts; cleared, what was there comes back.
+  // Nowhere on a host without such a place.
+  void show_status(std::string_view line) { streams_.show_status(line); }
+  void clear_status() { streams_.clear_status(); }
+
   // The bell, in order with what came before it.
   void bell(Console& model);
   // The end of the run: everything shown; on a terminal the cursor shown on

@@ -261,7 +261,7 @@ TEST(ConsoleResetTest, ResetGivesAFreshProgramConsole) {
   console().set_colour(14, 1);
   console().place_cursor(9, 9, 1);
   console().put_text("x");
-  reset_console();
+  console() = Console{};
   EXPECT_EQ(console().cell(9, 9), Cell{});
   EXPECT_EQ(console().attribute(), 0x07);
   EXPECT_FALSE(console().cursor_visible());

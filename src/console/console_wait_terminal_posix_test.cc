@@ -10,7 +10,7 @@
 
 #include "console/console_wait.h"
 #include "platform/keyboard.h"
-#include "platform/posix_keyboard.h"
+#include "posix/posix_keyboard.h"
 #include "support/pty_process.h"
 
 namespace osplotm {

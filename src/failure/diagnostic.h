@@ -21,15 +21,21 @@ std::string diagnostic_line(int number);
 std::string notice_line(FailureKind kind);
 
 // What `name` (as a configuration gave it) breaks of the DOS name rules, or
-// "": "DISPLAYFILES is longer than 8 characters". `host_directory`, when not
-// empty, is the host directory its faulty component was looked for in: the
-// host's short name for it is added when it has one.
-std::string name_fault(std::string_view name, const std::string& host_directory = {});
+// "": "DISPLAYFILES is longer than 8 characters". With `offer_short_name`
+// the host's short name for the faulty component is added when it has one
+// (the directories before it are looked up for it, nothing else changes).
+std::string name_fault(std::string_view name, bool offer_short_name = false);
 
-// Keeps a line for standard error at the end of the run.
-void tell_at_end(std::string_view line);
+// The text with its control bytes escaped ("\r", "\x1b"): bytes that a
+// file gave would otherwise break a diagnostic into lines or reach the
+// terminal.
+std::string one_line(std::string_view text);
+
+// Keeps a line to be written on standard error at the end of the run, its
+// control bytes escaped.
+void keep_for_standard_error(std::string_view line);
 
 // The lines kept, each ending in "\n"; none are kept afterwards.
-std::string take_lines_told();
+std::string take_kept_lines();
 
 }  // namespace osplotm

@@ -35,12 +35,26 @@ void end_on_signal() {
   if (platform::caught_signal() != 0) end_process(status_for_signal(platform::caught_signal()));
 }
 
+// The diagnostic line beside the screen while the prompt waits: a window
+// that closes with the key (a program started from Explorer) tells what to
+// fix before it. What was there comes back however the wait ends.
+class StatusWhileWaiting {
+ public:
+  explicit StatusWhileWaiting(const std::string& line) {
+    if (!line.empty()) console().output()->show_status(line);
+  }
+  ~StatusWhileWaiting() { console().output()->clear_status(); }
+  StatusWhileWaiting(const StatusWhileWaiting&) = delete;
+  StatusWhileWaiting& operator=(const StatusWhileWaiting&) = delete;
+};
+
 // A key read without echo, with nothing typed before it counting and
 // nothing of it left behind.
-void prompt_for_key() {
+void prompt_for_key(const std::string& diagnostic) {
   put_line("");
   put_text(prompt);
   refresh_console();
+  const StatusWhileWaiting status(diagnostic);
   platform::pause_milliseconds(pause_before_prompt_ms);
   end_on_signal();
   platform::keyboard().discard_waiting();
@@ -71,13 +85,15 @@ void fatal_error(int number, const Where& where) {
   put_line("");
   put_line(fatal_error_report(number, where));
   refresh_console();
+  std::string diagnostic;
   try {
-    tell_at_end(diagnostic_line(number));
+    diagnostic = diagnostic_line(number);
+    keep_for_standard_error(diagnostic);
   } catch (const std::bad_alloc&) {
   }
   close_all_quietly();
   end_on_signal();
-  if (interactive()) prompt_for_key();
+  if (interactive()) prompt_for_key(diagnostic);
   end_process(255);
 }
 

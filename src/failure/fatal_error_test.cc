@@ -4,14 +4,22 @@
 
 #include <string>
 
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
+#include "console/console_output.h"
+#include "doubles/recording_streams.h"
+#include "failure/diagnostic.h"
 #include "files/text_channel.h"
+#include "platform/keyboard.h"
+#include "support/installed.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 
@@ -20,21 +28,21 @@ constexpr Where site = Where::current();
 TEST(FatalErrorReportTest, ReportLineIsTextModuleFieldAndLocation) {
   const std::string location = location_text(site);
   EXPECT_EQ(fatal_error_report(53, site),
-            "File not found in module OSPLOTM  at address " + location);
+            test::texts::file_not_found + test::texts::in_module_at_address + location);
   EXPECT_EQ(fatal_error_report(62, site),
-            "Input past end of file in module OSPLOTM  at address " + location);
+            test::texts::input_past_end + test::texts::in_module_at_address + location);
   EXPECT_EQ(fatal_error_report(200, site),
-            "Unprintable error in module OSPLOTM  at address " + location);
+            test::texts::unprintable_error + test::texts::in_module_at_address + location);
   EXPECT_EQ(location.size(), 9u);
   EXPECT_EQ(location[4], ':');
 }
 
 class FatalErrorOffScreenTest : public ::testing::Test {
  protected:
-  FatalErrorOffScreenTest() : in_scratch_(scratch_.path()) { reset_console(); }
+  FatalErrorOffScreenTest() : in_scratch_(scratch_.path()) { console() = Console{}; }
   ~FatalErrorOffScreenTest() override {
     close_all_quietly();
-    reset_console();
+    console() = Console{};
   }
 
   int status_of(int number) {
@@ -97,6 +105,51 @@ TEST_F(FatalErrorOffScreenTest, OpenChannelsAreClosedWithTheirBytesWritten) {
   EXPECT_FALSE(channel_is_open(2));
   EXPECT_EQ(scratch_.read("OUT.TXT"), "written before the error\r\n");
   EXPECT_EQ(scratch_.read("LOG.TXT"), "appended\r\n");
+}
+
+// A keyboard whose one key comes at once, noting what the streams showed
+// beside the screen while the key was awaited.
+class KeyboardThatLooks final : public platform::Keyboard {
+ public:
+  explicit KeyboardThatLooks(const platform::RecordingStreams& streams) : streams_(streams) {}
+  bool present() override { return true; }
+  int waiting() override { return 0; }
+  bool wait_for_more_than(int, int) override { return false; }
+  void discard_waiting() override {}
+  int read_key() override {
+    ++keys_read;
+    status_while_waiting = streams_.status;
+    return 'x';
+  }
+
+  int keys_read = 0;
+  std::string status_while_waiting;
+
+ private:
+  const platform::RecordingStreams& streams_;
+};
+
+// On a terminal the diagnostic line stands beside the screen (a console
+// window's title) while the prompt waits for its key, and is gone after it.
+TEST_F(FatalErrorOffScreenTest, TheDiagnosticStandsBesideTheScreenWhileThePromptWaits) {
+  platform::RecordingStreams streams(true);
+  ConsoleOutput output(streams);
+  test::AttachedOutput attached(output);
+  KeyboardThatLooks keys(streams);
+  test::InstalledKeyboard keys_installed(keys);
+  take_kept_lines();
+
+  EXPECT_EQ(status_of(62), 255);
+
+  const std::string kept = take_kept_lines();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(keys.keys_read, 1);
+  EXPECT_EQ(keys.status_while_waiting + "\n", kept);
+  EXPECT_TRUE(keys.status_while_waiting.starts_with(test::texts::diagnostic_start +
+                                                    test::texts::input_past_end))
+      << keys.status_while_waiting;
+  EXPECT_EQ(streams.status, "") << "what was there is back";
+  EXPECT_EQ(streams.written.find("osplotm:"), std::string::npos) << "no cell shows it";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "failure/diagnostic.h"
 #include "failure/log_time.h"
+#include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
 #include "panel/colours.h"
@@ -16,7 +17,6 @@
 namespace osplotm {
 namespace {
 
-constexpr std::string_view error_log = "OSPLOTM.ERR";
 constexpr int log_channel = 1;
 
 // Over "Processing Graph: " and the first four cells of file_field; the line
@@ -35,8 +35,7 @@ Text log_message(FailureKind kind) {
   if (kind == FailureKind::config_missing) {
     return concat(concat("Could not find config file (", configuration_file), ").");
   }
-  return concat(concat("Could not find source file (",
-                       upper_case(name_after_last_backslash(state.source_path))),
+  return concat(concat("Could not find source file (", upper_case(last_part(state.source_path))),
                 ").");
 }
 
@@ -54,7 +53,7 @@ void show_notice() {
 void append_log_entry(std::string_view message) {
   const Text log_separator =
       repeat_char(log_separator_length, char_from_code(double_horizontal_line));
-  open_append(error_log, log_channel);
+  open_append(error_log_file, log_channel);
   if (length(log_channel) == 0) write_line(log_channel, log_separator);
   write_line(log_channel, message);
   // The time first, the date right after it.
@@ -67,12 +66,24 @@ void append_log_entry(std::string_view message) {
 
 }  // namespace
 
+// The empty configuration is removed as report_failure removes it; one the
+// probe would create is this user's in a directory it may write, and goes.
+// The log is opened on the channel and in the mode append_log_entry opens it.
+void check_report(FailureKind kind, bool configuration_there) {
+  if (kind == FailureKind::config_missing && configuration_there) {
+    check_remove(configuration_file);
+  }
+  set_origin("the error log " + std::string(error_log_file));
+  check_open(error_log_file, log_channel, ChannelMode::append);
+}
+
 void report_failure(FailureKind kind) {
-  tell_at_end(notice_line(kind));
+  keep_for_standard_error(notice_line(kind));
   show_notice();
   for (int beep_count = 0; beep_count < beeps; ++beep_count) beep();
   // The existence probe created or found this file empty; it does not stay.
   if (kind == FailureKind::config_missing) remove_file(configuration_file);
+  set_origin("the error log " + std::string(error_log_file));
   append_log_entry(log_message(kind));
   place_cursor(final_cursor_row, final_cursor_column, 0);
   end_process(1);

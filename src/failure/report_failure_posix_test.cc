@@ -1,21 +1,27 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
 #include "failure/report_failure.h"
 #include "files/text_channel.h"
 #include "platform/clock.h"
 #include "state/program_state.h"
+#include "support/forked_error.h"
 #include "support/installed.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 
@@ -91,8 +97,8 @@ TEST_P(ErrorLogTest, ConfigMissingAppendsOneEntryAndRemovesTheEmptyConfiguration
 
   const std::string first = GetParam().old_log.empty() ? test::log_separator : "";
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
-                                              "Could not find config file (OSPLOTM.CFG).\r\n" +
-                                              time_line + test::log_separator);
+                                              test::texts::no_configuration + "\r\n" + time_line +
+                                              test::log_separator);
   EXPECT_FALSE(scratch_.exists("OSPLOTM.CFG"));
   EXPECT_FALSE(channel_is_open(1));
 }
@@ -106,7 +112,7 @@ TEST_P(ErrorLogTest, SourceMissingNamesTheSourceAndLeavesTheConfiguration) {
 
   const std::string first = GetParam().old_log.empty() ? test::log_separator : "";
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().old_log + first +
-                                              "Could not find source file (GRAPHS.BBS).\r\n" +
+                                              test::texts::no_source("GRAPHS.BBS") + "\r\n" +
                                               time_line + test::log_separator);
   EXPECT_EQ(scratch_.read("OSPLOTM.CFG"), "GRAPHS.BBS\r\nOUT\r\n");
 }
@@ -120,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Logs, ErrorLogTest,
 
 struct NameCase {
   const char* source_path;
-  const char* message;
+  std::string message;
   friend void PrintTo(const NameCase& c, std::ostream* out) { *out << c.source_path; }
 };
 
@@ -135,23 +141,22 @@ TEST_P(SourceNameTest, NamesThePartAfterTheLastBackslashUpperCased) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SourceNameTest,
-    ::testing::Values(NameCase{"C:\\STATS\\graphs.bbs", "Could not find source file (GRAPHS.BBS)."},
-                      NameCase{"c:\\a.b\\Mixed.Bbs", "Could not find source file (MIXED.BBS)."},
+    ::testing::Values(NameCase{"C:\\STATS\\graphs.bbs", test::texts::no_source("GRAPHS.BBS")},
+                      NameCase{"c:\\a.b\\Mixed.Bbs", test::texts::no_source("MIXED.BBS")},
                       // Only a to z change; CP437 letters stay as they are.
-                      NameCase{"C:\\x\\\x84g\x94.bbs",
-                               "Could not find source file (\x84G\x94.BBS)."},
-                      NameCase{"C:\\STATS\\", "Could not find source file ()."},
+                      NameCase{"C:\\x\\\x84g\x94.bbs", test::texts::no_source("\x84G\x94.BBS")},
+                      NameCase{"C:\\STATS\\", test::texts::no_source("")},
                       // Without any "\" the whole path is named.
-                      NameCase{"graphs.bbs", "Could not find source file (GRAPHS.BBS)."},
-                      NameCase{"c:graphs.bbs", "Could not find source file (C:GRAPHS.BBS)."},
-                      NameCase{"", "Could not find source file ()."}));
+                      NameCase{"graphs.bbs", test::texts::no_source("GRAPHS.BBS")},
+                      NameCase{"c:graphs.bbs", test::texts::no_source("C:GRAPHS.BBS")},
+                      NameCase{"", test::texts::no_source("")}));
 
 TEST_F(ReportFailureTest, NoticeCoversTheLabelAndTheMessageAndLeavesTheCursorHiddenAtRow20) {
   scratch_.write("OSPLOTM.CFG", "");
   EXPECT_EQ(status_of(FailureKind::config_missing), 1);
 
-  EXPECT_EQ(screen_text(6, 46, 22), "Error ......          ");
-  EXPECT_EQ(screen_text(7, 46, 34), "Check OSPLOTM.ERR for information.");
+  EXPECT_EQ(screen_text(6, 46, 22), test::texts::error_label);
+  EXPECT_EQ(screen_text(7, 46, 34), test::texts::log_pointer);
   for (int column = 46; column < 46 + 22; ++column) {
     EXPECT_EQ(console().cell(6, column).attribute, 0x8C) << "column " << column;
   }
@@ -173,7 +178,8 @@ TEST_F(ReportFailureTest, TakesTheTimeFirstAndTheDateRightAfter) {
     EXPECT_EQ(status_of(FailureKind::source_missing), 1);
   }
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), test::log_separator +
-                                              "Could not find source file (GRAPHS.BBS).\r\n"
+                                              test::texts::no_source("GRAPHS.BBS") +
+                                              "\r\n"
                                               "Time: 24:00:00    Date: 01-01-2000\r\n" +
                                               test::log_separator);
 }
@@ -191,8 +197,57 @@ TEST_F(ReportFailureTest, ReadOnlyLogEndsTheRunWithAnErrorAfterTheConfigurationI
   }
   EXPECT_FALSE(scratch_.exists("OSPLOTM.CFG"));
   EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), "kept\r\n");
-  EXPECT_EQ(screen_text(7, 46, 34), "Check OSPLOTM.ERR for information.");
+  EXPECT_EQ(screen_text(7, 46, 34), test::texts::log_pointer);
 }
+
+// --- An entry is whole or absent ---------------------------------------
+
+// The log as it was before: `old_log`, or that less the 0x1A that ended its
+// text, where the entry would have begun.
+struct CutBackCase {
+  const char* name;
+  std::string old_log;
+  std::string kept;
+  rlim_t size_limit;  // below the log with its entry
+  friend void PrintTo(const CutBackCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const std::string thousand_bytes = std::string(998, 'x') + "\r\n";
+
+class LogCutBackTest : public ReportFailureTest, public ::testing::WithParamInterface<CutBackCase> {
+ protected:
+  // report_failure for a missing source, which must fail while it appends.
+  static void report_missing_source() {
+    state.source_path = "GRAPHS.BBS";
+    report_failure(FailureKind::source_missing);
+  }
+};
+
+// (The same through the seam, on every host: report_failure_log_test.cc.)
+// A file-size limit that lets in only part of the entry (`ulimit -f 1`, 1024
+// bytes, beside a log of 1000): the write that crosses it takes what fits
+// and then fails; the log is cut back and the failure is a full disk.
+TEST_P(LogCutBackTest, AFileSizeLimitLeavesTheLogAsItWas) {
+  scratch_.write("OSPLOTM.ERR", GetParam().old_log);
+  const int number = test::error_in_child([this] {
+    ::signal(SIGXFSZ, SIG_IGN);  // as the run has it
+    const rlimit limit{GetParam().size_limit, GetParam().size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    report_missing_source();
+  });
+  EXPECT_EQ(number, error::disk_full);
+  EXPECT_EQ(scratch_.read("OSPLOTM.ERR"), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, LogCutBackTest,
+    ::testing::Values(CutBackCase{"OfAThousandBytes", thousand_bytes, thousand_bytes, 1024},
+                      CutBackCase{"AtTheLimitAlready",
+                                  thousand_bytes + std::string(22, 'y') + "\r\n",
+                                  thousand_bytes + std::string(22, 'y') + "\r\n", 1024},
+                      CutBackCase{"EndedByA1A", thousand_bytes + "\x1a", thousand_bytes, 1024},
+                      CutBackCase{"Empty", "", "", 100}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace osplotm

@@ -9,6 +9,7 @@
 #include "console/console_output.h"
 #include "failure/diagnostic.h"
 #include "failure/fatal_error.h"
+#include "failure/run_guard_seam.h"
 #include "files/text_channel.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -101,7 +102,7 @@ int guarded_run(void (*body)()) {
     status = run_to_its_end(body);
     close_all_quietly();
   }
-  const std::string told = take_lines_told();
+  const std::string told = take_kept_lines();
   if (!told.empty()) platform::write_to_standard_error(told);
   return status;
 }

@@ -14,8 +14,4 @@ namespace osplotm {
 // the signals put back. Returns the exit status.
 int guarded_run(void (*body)());
 
-// For tests: `hook` runs once the run has taken the terminal, before body
-// (nullptr: none), so that a signal can come in that window.
-void set_start_up_hook(void (*hook)());
-
 }  // namespace osplotm

@@ -13,15 +13,18 @@
 #include <chrono>
 #include <string>
 
+#include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
+#include "console/console_output.h"
 #include "failure/fatal_error.h"
 #include "failure/run_guard.h"
 #include "files/text_channel.h"
 #include "platform/keyboard.h"
+#include "posix/posix_terminal_calls.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
-#include "support/told_on_terminal.h"
+#include "support/standard_error_on_terminal.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm {
@@ -31,12 +34,12 @@ using namespace std::chrono_literals;
 using test::PtyOptions;
 using test::PtyProcess;
 using test::ScratchDir;
-using test::split_told;
-using test::told_below;
+using test::split_at_standard_error;
+using test::standard_error_below;
 using test::VTermScreen;
 
 constexpr Where raise_site = Where::current();
-constexpr std::string_view prompt = "Hit any key to return to system";
+const std::string& prompt = test::texts::return_prompt;
 
 // Runs body through guarded_run; afterwards the terminal must have its
 // modes back and no byte of a key left over, else the status says which.
@@ -164,7 +167,7 @@ TEST_F(RunGuardTest, RunTimeErrorOnTheTerminalReportsPromptsAndEndsWith255) {
   child.send("\x1b[A");                                // one arrow key, three bytes
   if (!child.wait_for_exit(3s)) child.send("\x1b[A");  // came during the pause: emptied
   EXPECT_EQ(child.wait(), 255);
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   VTermScreen screen;
   show(output.screen, screen);
   EXPECT_EQ(screen.row_text(10).substr(29, 4), "work");
@@ -177,8 +180,10 @@ TEST_F(RunGuardTest, RunTimeErrorOnTheTerminalReportsPromptsAndEndsWith255) {
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(scratch.read("OUT.TXT"), "one\r\ntwo\r\n");
   // After the key, below the prompt: the diagnostic line.
-  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
-  EXPECT_TRUE(told_below(child.output()));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(child.output()));
 }
 
 TEST_F(RunGuardTest, AKeyTypedBeforeThePromptDoesNotAnswerIt) {
@@ -205,24 +210,28 @@ TEST_F(RunGuardTest, RedirectedOutputGetsTheReportAsBytesAndNoPrompt) {
   EXPECT_EQ(scratch.read("STDOUT.TXT"),
             "abc\r\n" + fatal_error_report(error::input_past_end, raise_site) + "\r\n");
   EXPECT_EQ(scratch.read("OUT.TXT"), "kept\r\n");
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   EXPECT_EQ(output.screen, "") << "nothing of the screen reaches the terminal";
-  EXPECT_TRUE(output.told.starts_with("osplotm: Input past end of file")) << output.told;
-  EXPECT_TRUE(test::plain_told_lines(output.told));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::input_past_end))
+      << output.standard_error;
+  EXPECT_TRUE(test::plain_standard_error_lines(output.standard_error));
 }
 
 TEST_F(RunGuardTest, RedirectedInputShowsTheReportWithoutPrompt) {
   PtyProcess child([] { return run_checked(file_not_found_after_work); },
                    PtyOptions{scratch.path(), true});
   EXPECT_EQ(child.wait(5s), 255);
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   VTermScreen screen;
   show(output.screen, screen);
   EXPECT_EQ(screen.row_text(11).substr(0, report_line().size()), report_line());
   EXPECT_EQ(child.output().find(prompt), std::string::npos);
   EXPECT_EQ(screen.cursor_row(), 12);
-  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
-  EXPECT_TRUE(told_below(child.output()));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(child.output()));
 }
 
 class SignalTest : public RunGuardTest, public ::testing::WithParamInterface<int> {};
@@ -288,7 +297,7 @@ TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   ASSERT_TRUE(child.read_until(prompt_shown, 5s)) << "the prompt is out of sight";
   for (int attempt = 0; attempt < 50 && !child.wait_for_exit(100ms); ++attempt) child.send("k");
   EXPECT_EQ(child.wait(), 255);
-  const test::TerminalOutput output = split_told(child.output());
+  const test::TerminalOutput output = split_at_standard_error(child.output());
   VTermScreen screen(20, 80);
   screen.feed(output.screen);
   bool report_shown = false;
@@ -300,8 +309,10 @@ TEST_F(RunGuardTest, OnAShortTerminalTheReportAndThePromptStayInSight) {
   EXPECT_EQ(screen.row_text(screen.cursor_row()), std::string(80, ' ')) << "on a fresh line";
   EXPECT_TRUE(screen.scrollback().empty()) << "nothing wrapped or scrolled";
   // Then the diagnostic line, the terminal scrolling to make room for it.
-  EXPECT_TRUE(output.told.starts_with("osplotm: File not found")) << output.told;
-  EXPECT_TRUE(told_below(child.output(), 20, 80));
+  EXPECT_TRUE(output.standard_error.starts_with(test::texts::diagnostic_start +
+                                                test::texts::file_not_found))
+      << output.standard_error;
+  EXPECT_TRUE(standard_error_below(child.output(), 20, 80));
 }
 
 // The terminal is put back before the fault takes its course: the default
@@ -339,6 +350,127 @@ TEST_F(RunGuardTest, ARealFaultHandsTheTerminalBackAndStillEndsTheProcess) {
   ASSERT_NE(drawn, std::string::npos);
   EXPECT_NE(output.find("\x1b[?25h\x1b[0m", drawn), std::string::npos)
       << "cursor shown and colours reset after the fault";
+}
+
+// --- Faults of the terminal ---------------------------------------------
+
+// The calls on the terminal, made to fail in the child: the write of this
+// number (counted from 1), every reading of the modes once armed, the
+// first settings of them.
+int failing_write = 0;
+int writes_made = 0;
+bool reading_modes_fails = false;
+int settings_to_fail = 0;
+
+ssize_t write_with_fault(int fd, const void* bytes, std::size_t count) {
+  if (++writes_made == failing_write) {
+    errno = EIO;
+    return -1;
+  }
+  return ::write(fd, bytes, count);
+}
+
+int get_modes_with_fault(int fd, termios* modes) {
+  if (reading_modes_fails) {
+    errno = EIO;
+    return -1;
+  }
+  return ::tcgetattr(fd, modes);
+}
+
+int set_modes_with_fault(int fd, int when, const termios* modes) {
+  if (settings_to_fail > 0) {
+    --settings_to_fail;
+    errno = EIO;
+    return -1;
+  }
+  return ::tcsetattr(fd, when, modes);
+}
+
+void use_faulty_terminal_calls() {
+  platform::terminal_calls() = {write_with_fault, get_modes_with_fault, set_modes_with_fault};
+}
+
+// Draws (the first write, which hides the cursor and turns auto-wrap off),
+// draws again (the second write), then ends.
+void draw_twice_and_end() {
+  set_colour(7, 0);
+  clear_screen();
+  place_cursor(3, 3, 0);
+  put_text("first");
+  console().output()->refresh(console());
+  place_cursor(4, 3, 0);
+  put_text("second");
+  console().output()->refresh(console());
+  end_process(0);
+}
+
+// Ends with the modes unreadable from then on.
+void end_with_modes_unreadable() {
+  place_cursor(2, 2, 0);
+  put_text("fine");
+  reading_modes_fails = true;
+  end_process(0);
+}
+
+// The cursor shown and auto-wrap on again after the last time they were
+// taken away.
+void expect_reset_last(const std::string& output) {
+  VTermScreen screen;
+  screen.feed(output);
+  EXPECT_TRUE(screen.cursor_visible()) << "the cursor stays hidden";
+  const std::size_t off = output.rfind("\x1b[?7l");
+  ASSERT_NE(off, std::string::npos);
+  EXPECT_NE(output.find("\x1b[?7h", off), std::string::npos) << "auto-wrap stays off";
+}
+
+// A write that fails loses its bytes, not the later ones: the end's reset
+// still comes.
+TEST_F(RunGuardTest, AFailedWriteToTheTerminalDoesNotStopTheEndsReset) {
+  PtyProcess child(
+      [] {
+        use_faulty_terminal_calls();
+        failing_write = 2;
+        return run_checked(draw_twice_and_end);
+      },
+      in_scratch());
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_NE(child.output().find("first"), std::string::npos);
+  EXPECT_EQ(child.output().find("second"), std::string::npos) << "the failed write got through";
+  expect_reset_last(child.output());
+}
+
+// Modes that cannot be read at the end are put back all the same: the
+// terminal echoes and edits lines again.
+TEST_F(RunGuardTest, ModesUnreadableAtTheEndAreStillPutBack) {
+  PtyProcess child(
+      [] {
+        use_faulty_terminal_calls();
+        return run_checked(end_with_modes_unreadable);
+      },
+      in_scratch());
+  EXPECT_EQ(child.wait(), 0) << "status 99: the modes were left changed";
+  expect_reset_last(child.output());
+}
+
+// A terminal that refuses the run's modes would give keys only after an
+// Enter: the run has no keyboard then, and its report asks for no key.
+TEST_F(RunGuardTest, ModesRefusedAtTheStartMeanNoPromptWaitsForEnter) {
+  PtyProcess child(
+      [] {
+        use_faulty_terminal_calls();
+        settings_to_fail = 1;
+        return run_checked(file_not_found_after_work);
+      },
+      in_scratch());
+  child.send("k");  // a key without Enter
+  EXPECT_EQ(child.wait(), 255);
+  EXPECT_EQ(child.output().find(prompt), std::string::npos) << "a prompt that waits for Enter";
+  const test::TerminalOutput output = split_at_standard_error(child.output());
+  VTermScreen screen;
+  show(output.screen, screen);
+  EXPECT_EQ(screen.row_text(11).substr(0, report_line().size()), report_line());
+  EXPECT_TRUE(screen.cursor_visible());
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ bool compared_channel(const std::unique_ptr<TextChannel>& channel, ChannelsCompa
   return channel && (compared == ChannelsCompared::all || writes(*channel));
 }
 
+// A failed append leaves the file as it was before it: nothing is told of a
+// cut that fails too, the write's failure is the one reported.
+void cut_back_append(const TextChannel& channel) {
+  if (channel.mode == ChannelMode::append) {
+    platform::file_system().truncate(channel.handle, channel.append_start);
+  }
+}
+
 }  // namespace
 
 TextChannel* find_channel(int number) {
@@ -51,7 +59,8 @@ bool host_file_is_open(const platform::FileIdentity& identity, ChannelsCompared 
 
 void write_out(TextChannel& channel, std::string_view more, const Where& where) {
   const std::size_t waiting = channel.buffer_fill;
-  if (waiting == 0 && more.empty()) return;
+  if (channel.dry) channel.buffer_fill = 0;
+  if (channel.dry || (waiting == 0 && more.empty())) return;
   auto& files = platform::file_system();
   std::size_t taken = 0;
   const platform::HostError failure =
@@ -66,8 +75,10 @@ void write_out(TextChannel& channel, std::string_view more, const Where& where) 
                                   : platform::error_number(platform::HostOperation::write, failure);
   note_channel_failure(channel, "writing");
   if (failure != 0) failure_detail().reason = platform::host_error_text(failure);
-  if (number == error::disk_full) {
+  failure_detail().host_error = failure;
+  if (number == error::disk_full || channel.mode == ChannelMode::append) {
     const auto closed = free_channel(channel);
+    cut_back_append(*closed);
     platform::file_system().close(closed->handle);
   } else {
     // The channel stays open with the waiting bytes that did not reach the
@@ -82,6 +93,7 @@ void write_out(TextChannel& channel, std::string_view more, const Where& where) 
 
 int close_channel(TextChannel& channel) {
   const auto closed = free_channel(channel);
+  if (closed->dry) return 0;
   int number = 0;
   platform::HostError first_failure = 0;
   if (writes(*closed) && closed->buffer_fill > 0) {
@@ -94,6 +106,7 @@ int close_channel(TextChannel& channel) {
     } else if (taken < closed->buffer_fill) {
       number = error::disk_full;
     }
+    if (number != 0) cut_back_append(*closed);
   }
   const platform::HostError failure = platform::file_system().close(closed->handle);
   if (number == 0 && failure != 0) {
@@ -103,6 +116,7 @@ int close_channel(TextChannel& channel) {
   if (number != 0) {
     note_channel_failure(*closed, "closing");
     if (first_failure != 0) failure_detail().reason = platform::host_error_text(first_failure);
+    failure_detail().host_error = first_failure;
   }
   return number;
 }
@@ -116,6 +130,7 @@ void note_channel_failure(const TextChannel& channel, std::string_view action) {
   detail.line_number = before.line_number;
   detail.line_holds_lf = before.line_holds_lf;
   detail.last_line_empty = before.last_line_empty;
+  detail.first_empty_line = before.first_empty_line;
 }
 
 }  // namespace osplotm

@@ -34,6 +34,10 @@ struct TextChannel {
   std::uint16_t buffer_fill = 0;
   std::uint16_t read_pos = 0;  // input only: the next unread byte of the block
   bool data_ended = false;     // input only; never cleared while open
+  // Append only: where the appending began (the end of the file, or the
+  // 0x1A that ended its text). A failed write cuts the file back to it.
+  std::int64_t append_start = 0;
+  bool dry = false;  // holds no file: writes and closes nothing (open_dry)
 };
 
 // The open channel of this number; nullptr when it is free or outside 1 to 255.
@@ -54,7 +58,9 @@ bool host_file_is_open(const platform::FileIdentity& identity, ChannelsCompared 
 // `more` (which may be empty), in one write to the file. When the file takes
 // fewer (disk full) the channel is closed and freed before error 61 is
 // raised; other failures leave it open, its buffer holding only the waiting
-// bytes that did not reach the file.
+// bytes that did not reach the file. An append channel whose write fails in
+// any way is cut back to where its appending began, then closed and freed:
+// what it appends (an entry of the error log) is there whole or not at all.
 void write_out(TextChannel& channel, std::string_view more, const Where& where);
 inline void write_out(TextChannel& channel, const Where& where) {
   write_out(channel, {}, where);
@@ -62,7 +68,8 @@ inline void write_out(TextChannel& channel, const Where& where) {
 
 // Writes out the waiting bytes and closes the file. The channel is closed
 // and its number free afterwards whatever fails; the result is the error
-// number of the first failure, 0 when there was none.
+// number of the first failure, 0 when there was none. An append channel
+// whose last write fails is cut back first, as in write_out.
 int close_channel(TextChannel& channel);
 
 // Notes the channel's file as the one a failure of `action` met.

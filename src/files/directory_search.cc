@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "files/dos_drive.h"
+#include "files/failure_detail.h"
 #include "files/host_failure.h"
+#include "platform/host_errors.h"
 
 namespace osplotm {
 
@@ -70,10 +72,15 @@ namespace {
 // A match for the file of `host_name` in `directory`, if it is an ordinary
 // one.
 std::optional<SearchMatch> ordinary_file(const std::string& directory, std::string_view host_name,
-                                         const Where& where) {
+                                         SearchExtent extent, const Where& where) {
   SearchMatch match{upper_case(host_name), host_path(directory, host_name), {}};
   const platform::HostError failure = platform::file_system().status(match.host_path, match.status);
-  if (platform::names_nothing(failure)) return std::nullopt;  // a link to nothing
+  if (platform::is_no_such_file(failure)) return std::nullopt;  // a link to nothing
+  // An entry that cannot be read (a link to itself, say) is no match of a
+  // search that skips them; an end signal still ends the run.
+  if (failure != 0 && extent == SearchExtent::all_readable && !platform::interrupted(failure)) {
+    return std::nullopt;
+  }
   if (failure != 0) raise_host_error(platform::HostOperation::look_up, failure, where);
   if (match.status.kind != platform::EntryKind::regular) return std::nullopt;
   return match;
@@ -97,6 +104,11 @@ std::vector<SearchMatch> search_directory(std::string_view full_pattern, SearchE
   if (pattern.find_first_of("*?") == std::string_view::npos) {
     if (pattern.empty()) return matches;
     const auto entry = find_host_entry(*directory, pattern, where);
+    if (entry && entry->status.kind == platform::EntryKind::directory) {
+      // Told when the file is missing: the name is a directory's.
+      failure_detail().host_path = entry->path;
+      failure_detail().missing_is_no_directory = true;
+    }
     if (!entry || entry->status.kind != platform::EntryKind::regular) return matches;
     Text name = upper_case(entry->name);
     if (is_visible_dos_name(entry->name, name)) {
@@ -117,7 +129,7 @@ std::vector<SearchMatch> search_directory(std::string_view full_pattern, SearchE
   }
   std::sort(fitting.begin(), fitting.end());
   for (const std::string_view host_name : fitting) {
-    auto match = ordinary_file(*directory, host_name, where);
+    auto match = ordinary_file(*directory, host_name, extent, where);
     if (!match) continue;
     matches.push_back(std::move(*match));
     if (extent == SearchExtent::first_only) break;

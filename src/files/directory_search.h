@@ -28,7 +28,11 @@ struct SearchMatch {
   platform::EntryStatus status;
 };
 
-enum class SearchExtent { first_only, all };
+enum class SearchExtent {
+  first_only,
+  all,
+  all_readable,  // every match; an entry whose status cannot be read is skipped
+};
 
 // The ordinary files that the last component of `full_pattern` matches in
 // the directory its other components name. A last component without

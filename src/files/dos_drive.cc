@@ -87,7 +87,7 @@ std::optional<HostEntry> existing_entry(const std::string& directory, std::strin
   HostEntry entry{host_path(directory, name), std::string(name), {}};
   const HostError failure = file_system().status(entry.path, entry.status);
   if (failure == 0) return entry;
-  if (!platform::names_nothing(failure)) raise_host_error(HostOperation::look_up, failure, where);
+  if (!platform::is_no_such_file(failure)) raise_host_error(HostOperation::look_up, failure, where);
   last_look_up_failure = failure;
   return std::nullopt;
 }
@@ -238,6 +238,20 @@ std::optional<std::string> host_directory(std::string_view full_directory, const
     host = entry->path;
   }
   return host;
+}
+
+std::string HostName::path() const {
+  return entry ? entry->path : host_path(directory, name);
+}
+
+std::optional<HostName> resolve_name(std::string_view full_path, const Where& where) {
+  const auto last_separator = full_path.find_last_of("\\/");
+  auto directory = host_directory(full_path.substr(0, last_separator + 1), where);
+  if (!directory) return std::nullopt;
+  HostName resolved{std::move(*directory),
+                    std::string(host_spelling(full_path.substr(last_separator + 1))), std::nullopt};
+  resolved.entry = find_host_entry(resolved.directory, resolved.name, where);
+  return resolved;
 }
 
 }  // namespace osplotm

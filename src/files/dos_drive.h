@@ -61,6 +61,23 @@ std::optional<HostEntry> find_case_variant(const std::string& directory, std::st
                                            VariantSearch search,
                                            const Where& where = Where::current());
 
+// What a full path ("C:\\OUT\\OSPLOT1.BBS") names on the host, resolved
+// once for the operation that acts on it: the host directory, the last
+// component as the host spells a new file, and the entry that is there
+// (the name as written, else its first case variant).
+struct HostName {
+  std::string directory;
+  std::string name;
+  std::optional<HostEntry> entry;
+  // The host path the operation acts on: the entry's, else the new file's.
+  std::string path() const;
+};
+
+// nullopt when the directory part does not resolve (the failure detail says
+// which component did not).
+std::optional<HostName> resolve_name(std::string_view full_path,
+                                     const Where& where = Where::current());
+
 // The names in host `directory`, in no particular order.
 std::vector<std::string> directory_names(const std::string& directory,
                                          const Where& where = Where::current());

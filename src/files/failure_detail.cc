@@ -20,4 +20,9 @@ void set_origin(std::string_view origin) {
   failure_detail().origin = origin;
 }
 
+ConfigurationNotes& configuration_notes() {
+  static ConfigurationNotes notes;
+  return notes;
+}
+
 }  // namespace osplotm

@@ -27,16 +27,28 @@ struct FailureDetail {
   bool missing_is_no_directory = false;
   int missing_error = 0;        // the host's code for it (platform::HostError)
   std::string reason;           // the host's own words
+  int host_error = 0;           // the host's code for them (platform::HostError)
   bool held = false;            // another program holds the file
   bool channel_in_use = false;  // its channel number has a file open still
   bool read_only = false;
+  bool path_too_long = false;  // its full path passed the longest there is
   // Reading a line: its number in the file (when the reader counts them),
   // and for a line too long, whether its bytes so far hold an LF.
   std::int64_t line_number = 0;
   bool line_holds_lf = false;
-  // Reading a configuration: whether the line read before was empty.
+  // Reading a configuration: whether the line read before was empty, and
+  // the first empty line before it (0: none).
   bool last_line_empty = false;
+  std::int64_t first_empty_line = 0;
 };
+
+// What reading the configuration found that explains a failure met later,
+// wherever the names it gave are used; kept until it is read again.
+struct ConfigurationNotes {
+  bool saved_as_utf16 = false;  // it starts with a UTF-16 mark (Notepad's "Unicode")
+};
+
+ConfigurationNotes& configuration_notes();
 
 // The program-wide detail of the failure met last.
 FailureDetail& failure_detail();

@@ -15,6 +15,7 @@ void raise_host_error(platform::HostOperation operation, platform::HostError hos
   }
   FailureDetail& detail = failure_detail();
   detail.reason = platform::host_error_text(host_error);
+  detail.host_error = host_error;
   detail.held = platform::held_by_another(host_error);
   raise_error(platform::error_number(operation, host_error), where);
 }

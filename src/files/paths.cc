@@ -34,7 +34,10 @@ class PathBuilder {
 
   void append(char c) {
     path_ += c;
-    if (path_.size() > max_path_length) raise_error(error::bad_file_name, where_);
+    if (path_.size() > max_path_length) {
+      failure_detail().path_too_long = true;
+      raise_error(error::bad_file_name, where_);
+    }
   }
 
   bool ends_in_separator() const { return !path_.empty() && is_separator(path_.back()); }
@@ -161,7 +164,13 @@ Text find_first(std::string_view pattern, const Where& where) {
   return matches.empty() ? Text() : matches.front().name;
 }
 
-void remove_file(std::string_view pattern, const Where& where) {
+namespace {
+
+enum class Removal { act, ask };
+
+// remove_file's checks of every match, then each removed, or the host asked
+// whether it would remove it.
+void remove_matches(std::string_view pattern, Removal removal, const Where& where) {
   begin_operation("removing", pattern);
   const Text path = canonical_path(pattern, where).path;
   failure_detail().full_path = path;
@@ -180,9 +189,21 @@ void remove_file(std::string_view pattern, const Where& where) {
       failure_detail().read_only = true;
       raise_error(error::path_file_access_error, where);
     }
-    const platform::HostError failure = platform::file_system().remove(match.host_path);
+    auto& files = platform::file_system();
+    const platform::HostError failure =
+        removal == Removal::act ? files.remove(match.host_path) : files.can_remove(match.host_path);
     if (failure != 0) raise_host_error(platform::HostOperation::remove, failure, where);
   }
+}
+
+}  // namespace
+
+void remove_file(std::string_view pattern, const Where& where) {
+  remove_matches(pattern, Removal::act, where);
+}
+
+void check_remove(std::string_view pattern, const Where& where) {
+  remove_matches(pattern, Removal::ask, where);
 }
 
 }  // namespace osplotm

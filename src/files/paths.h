@@ -31,5 +31,7 @@ Text find_first(std::string_view pattern, const Where& where = Where::current())
 
 // Removes every ordinary file matching the pattern.
 void remove_file(std::string_view pattern, const Where& where = Where::current());
+// Raises what remove_file would raise, removing nothing (osplotm --check).
+void check_remove(std::string_view pattern, const Where& where = Where::current());
 
 }  // namespace osplotm

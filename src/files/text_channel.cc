@@ -86,8 +86,4 @@ void close_all_quietly() {
   }
 }
 
-bool channel_is_open(int channel_number) {
-  return find_channel(channel_number) != nullptr;
-}
-
 }  // namespace osplotm

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "common/run_time_error.h"
@@ -16,6 +17,25 @@ enum class ChannelMode { input, output, append };
 void open_input(std::string_view path, int channel, const Where& where = Where::current());
 void open_output(std::string_view path, int channel, const Where& where = Where::current());
 void open_append(std::string_view path, int channel, const Where& where = Where::current());
+
+// What an open would find: whether the file is there, its size (0 for one
+// it would create) and the host directory it is in.
+struct OpenAnswer {
+  bool exists = false;
+  std::int64_t size = 0;
+  std::string host_directory;
+};
+// Raises what opening `path` on `channel` in `mode` would raise, with the
+// open's own checks and the host's answer for the user that runs osplotm,
+// and changes nothing. What the host tells only by writing (a full disk) it
+// cannot answer.
+OpenAnswer check_open(std::string_view path, int channel, ChannelMode mode,
+                      const Where& where = Where::current());
+// check_open, then the channel taken for the file as an open would take it,
+// with nothing opened: a dry channel writes nothing and closes nothing.
+// What osplotm --check's split opens, so that the later checks see it.
+OpenAnswer open_dry(std::string_view path, int channel, ChannelMode mode,
+                    const Where& where = Where::current());
 
 // The next line without its line end.
 Text read_line(int channel, const Where& where = Where::current());
@@ -43,8 +63,5 @@ void close_all(const Where& where = Where::current());
 // At the very end of the run: closes every open channel, writing out its
 // bytes, and raises nothing (a failure still leaves the channel closed).
 void close_all_quietly();
-
-// Whether the channel is open.
-bool channel_is_open(int channel);
 
 }  // namespace osplotm

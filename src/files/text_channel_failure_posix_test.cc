@@ -21,6 +21,7 @@ namespace osplotm {
 namespace {
 
 using platform::FileSystemCall;
+using test::channel_is_open;
 using test::error_in_child;
 using test::error_of;
 using test::exhaust_memory;

@@ -1,6 +1,8 @@
 // Opening a channel: the checks in their order (number, name, full path,
-// channel free, the file not held in a conflicting way), then the file
-// opened or created as the mode requires, then the channel with its buffer.
+// channel free, the file not held in a conflicting way, then the host asked
+// whether it would open or create the file), then the file opened or created
+// as the mode requires, then the channel with its buffer. osplotm --check
+// asks the same checks and acts on none.
 #include <algorithm>
 #include <new>
 #include <optional>
@@ -52,25 +54,13 @@ Text checked_full_path(std::string_view name, int number, ChannelMode mode, cons
   return std::move(full.path);
 }
 
-// Where a full path lies on the host: the directory, and the entry when the
-// file exists.
-struct HostFile {
-  std::string directory;
-  std::string name;  // the last component as the host spells a new file
-  std::optional<HostEntry> entry;
-};
-
-HostFile find_host_file(const Text& full_path, const Where& where) {
-  const auto last_separator = full_path.find_last_of("\\/");
-  HostFile file;
-  const auto directory =
-      host_directory(std::string_view(full_path).substr(0, last_separator + 1), where);
-  if (!directory) raise_error(error::path_not_found, where);
-  file.directory = *directory;
-  file.name = host_spelling(std::string_view(full_path).substr(last_separator + 1));
-  file.entry = find_host_entry(file.directory, file.name, where);
-  failure_detail().host_path = file.entry ? file.entry->path : host_path(file.directory, file.name);
-  return file;
+// What the full path names on the host, resolved once: every step of the
+// open acts on it.
+HostName resolved_name(const Text& full_path, const Where& where) {
+  auto resolved = resolve_name(full_path, where);
+  if (!resolved) raise_error(error::path_not_found, where);
+  failure_detail().host_path = resolved->path();
+  return std::move(*resolved);
 }
 
 // The host handle of an open in progress, closed unless the open succeeds.
@@ -107,47 +97,91 @@ void check_existing(const HostEntry& entry, ChannelMode mode, const Where& where
   }
 }
 
-void open_existing(const HostEntry& entry, ChannelMode mode, PendingHandle& pending,
-                   const Where& where) {
-  auto& files = platform::file_system();
+OpenMode existing_mode(ChannelMode mode) {
   switch (mode) {
     case ChannelMode::input:
-      if (const HostError failure = files.open(entry.path, OpenMode::read, pending.handle())) {
-        raise_host_error(HostOperation::open_input, failure, where);
-      }
-      return;
+      return OpenMode::read;
     case ChannelMode::output:
-      if (const HostError failure =
-              files.open(entry.path, OpenMode::truncate_write, pending.handle())) {
-        raise_host_error(HostOperation::open_output, failure, where);
-      }
-      return;
-    case ChannelMode::append: {
-      const HostError failure = files.open(entry.path, OpenMode::read_write, pending.handle());
-      if (failure == 0) return;
-      // Refused for reading and writing: when writing alone would be
-      // granted the file is still refused, as an access error.
-      if (platform::access_refused(failure)) {
-        int write_only = -1;
-        if (files.open(entry.path, OpenMode::write, write_only) == 0) {
-          files.close(write_only);
-          raise_error(error::path_file_access_error, where);
-        }
-      }
-      raise_host_error(HostOperation::open_append, failure, where);
+      return OpenMode::truncate_write;
+    case ChannelMode::append:
+      break;
+  }
+  return OpenMode::read_write;
+}
+
+HostOperation existing_operation(ChannelMode mode) {
+  switch (mode) {
+    case ChannelMode::input:
+      return HostOperation::open_input;
+    case ChannelMode::output:
+      return HostOperation::open_output;
+    case ChannelMode::append:
+      break;
+  }
+  return HostOperation::open_append;
+}
+
+OpenMode create_mode(ChannelMode mode) {
+  return mode == ChannelMode::append ? OpenMode::create_read_write : OpenMode::create_write;
+}
+
+// An existing file the host refused. An append refused for reading and
+// writing that writing alone would be granted is still refused, as an
+// access error; `writing_alone` asks the host that.
+template <typename AskWritingAlone>
+[[noreturn]] void raise_refused(ChannelMode mode, HostError failure, AskWritingAlone writing_alone,
+                                const Where& where) {
+  if (mode == ChannelMode::append && platform::access_refused(failure) && writing_alone()) {
+    raise_error(error::path_file_access_error, where);
+  }
+  raise_host_error(existing_operation(mode), failure, where);
+}
+
+// What the host would answer the open, asked without changing anything,
+// and raised as the open would raise it. A file made since it was looked
+// for (two runs into one directory) is asked about as the file there now.
+void ask_host(HostName& file, ChannelMode mode, const Where& where) {
+  auto& files = platform::file_system();
+  if (!file.entry) {
+    if (mode == ChannelMode::input) raise_error(error::file_not_found, where);
+    const HostError failure = files.can_open(file.path(), create_mode(mode));
+    if (failure == 0) return;
+    if (platform::already_exists(failure)) {
+      file.entry = find_host_entry(file.directory, file.name, where);
     }
+    if (!file.entry) raise_host_error(HostOperation::create, failure, where);
+  }
+  check_existing(*file.entry, mode, where);
+  const std::string& path = file.entry->path;
+  if (const HostError failure = files.can_open(path, existing_mode(mode))) {
+    raise_refused(
+        mode, failure, [&] { return files.can_open(path, OpenMode::write) == 0; }, where);
   }
 }
 
-// Creates the missing file. Another program may have made it since it was
-// looked for (two runs into one directory): then it is opened as the file
-// that is there now, held or refused like any file that exists.
-void create_file(const HostFile& file, ChannelMode mode, PendingHandle& pending,
+void open_existing(const HostEntry& entry, ChannelMode mode, PendingHandle& pending,
+                   const Where& where) {
+  auto& files = platform::file_system();
+  const HostError failure = files.open(entry.path, existing_mode(mode), pending.handle());
+  if (failure == 0) return;
+  raise_refused(
+      mode, failure,
+      [&] {
+        int write_only = -1;
+        if (files.open(entry.path, OpenMode::write, write_only) != 0) return false;
+        files.close(write_only);
+        return true;
+      },
+      where);
+}
+
+// Creates the missing file. Another program may have made it since the host
+// was asked: then it is opened as the file that is there now, held or
+// refused like any file that exists.
+void create_file(const HostName& file, ChannelMode mode, PendingHandle& pending,
                  const Where& where) {
-  const OpenMode create =
-      mode == ChannelMode::append ? OpenMode::create_read_write : OpenMode::create_write;
   const HostError failure =
-      platform::file_system().open(host_path(file.directory, file.name), create, pending.handle());
+      platform::file_system().open(file.path(), create_mode(mode), pending.handle());
   if (failure == 0) return;
   if (platform::already_exists(failure)) {
     if (const auto entry = find_host_entry(file.directory, file.name, where)) {
@@ -159,10 +193,24 @@ void create_file(const HostFile& file, ChannelMode mode, PendingHandle& pending,
   raise_host_error(HostOperation::create, failure, where);
 }
 
+// Every check of an open, the host's answer the last, with nothing changed:
+// the full path and what it names on the host.
+struct CheckedOpen {
+  Text full_path;
+  HostName file;
+};
+
+CheckedOpen checked_open(std::string_view name, int number, ChannelMode mode, const Where& where) {
+  Text full_path = checked_full_path(name, number, mode, where);
+  HostName file = resolved_name(full_path, where);
+  ask_host(file, mode, where);
+  return {std::move(full_path), std::move(file)};
+}
+
 // Moves to where open_append writes: the first 0x1A among the last 128
-// bytes, else the end of the file.
-void move_to_append_position(int handle, std::int64_t size, const Where& where) {
-  if (size <= 0) return;
+// bytes, else the end of the file. Returns that position.
+std::int64_t move_to_append_position(int handle, std::int64_t size, const Where& where) {
+  if (size <= 0) return 0;
   auto& files = platform::file_system();
   const std::int64_t start = std::max<std::int64_t>(0, size - append_search_length);
   if (const HostError failure = files.seek(handle, start)) {
@@ -184,6 +232,7 @@ void move_to_append_position(int handle, std::int64_t size, const Where& where) 
   if (const HostError failure = files.seek(handle, position)) {
     raise_host_error(HostOperation::seek, failure, where);
   }
+  return position;
 }
 
 constexpr std::string_view action_of(ChannelMode mode) {
@@ -198,28 +247,8 @@ constexpr std::string_view action_of(ChannelMode mode) {
   return "opening";
 }
 
-void open_channel(std::string_view name, int number, ChannelMode mode, const Where& where) {
-  begin_operation(action_of(mode), name);
-  Text full_path = checked_full_path(name, number, mode, where);
-  const HostFile file = find_host_file(full_path, where);
-
-  PendingHandle pending;
-  if (file.entry) {
-    check_existing(*file.entry, mode, where);
-    open_existing(*file.entry, mode, pending, where);
-  } else if (mode == ChannelMode::input) {
-    raise_error(error::file_not_found, where);
-  } else {
-    create_file(file, mode, pending, where);
-  }
-
-  auto& files = platform::file_system();
-  platform::EntryStatus opened;
-  if (const HostError failure = files.file_status(pending.handle(), opened)) {
-    raise_host_error(HostOperation::seek, failure, where);
-  }
-  if (mode == ChannelMode::append) move_to_append_position(pending.handle(), opened.size, where);
-
+std::unique_ptr<TextChannel> new_channel(int number, ChannelMode mode, Text full_path,
+                                         const Where& where) {
   std::unique_ptr<TextChannel> channel;
   try {
     channel = std::make_unique<TextChannel>();
@@ -229,15 +258,66 @@ void open_channel(std::string_view name, int number, ChannelMode mode, const Whe
   channel->number = number;
   channel->mode = mode;
   channel->full_path = std::move(full_path);
+  return channel;
+}
+
+void open_channel(std::string_view name, int number, ChannelMode mode, const Where& where) {
+  begin_operation(action_of(mode), name);
+  CheckedOpen checked = checked_open(name, number, mode, where);
+
+  PendingHandle pending;
+  if (checked.file.entry) {
+    open_existing(*checked.file.entry, mode, pending, where);
+  } else {
+    create_file(checked.file, mode, pending, where);
+  }
+
+  auto& files = platform::file_system();
+  platform::EntryStatus opened;
+  if (const HostError failure = files.file_status(pending.handle(), opened)) {
+    raise_host_error(HostOperation::seek, failure, where);
+  }
+  std::int64_t append_start = 0;
+  if (mode == ChannelMode::append) {
+    append_start = move_to_append_position(pending.handle(), opened.size, where);
+  }
+
+  auto channel = new_channel(number, mode, std::move(checked.full_path), where);
   channel->identity = opened.identity;
+  channel->append_start = append_start;
   channel->handle = pending.release();
   install_channel(std::move(channel));
+}
+
+OpenAnswer check_channel(std::string_view name, int number, ChannelMode mode, bool hold,
+                         const Where& where) {
+  begin_operation(action_of(mode), name);
+  CheckedOpen checked = checked_open(name, number, mode, where);
+  OpenAnswer answer{checked.file.entry.has_value(),
+                    checked.file.entry ? checked.file.entry->status.size : 0,
+                    checked.file.directory};
+  if (hold) {
+    auto channel = new_channel(number, mode, std::move(checked.full_path), where);
+    if (checked.file.entry) channel->identity = checked.file.entry->status.identity;
+    channel->dry = true;
+    install_channel(std::move(channel));
+  }
+  return answer;
 }
 
 // No memory for what an open needs is error 7, wherever it runs out.
 void open_in_mode(std::string_view name, int number, ChannelMode mode, const Where& where) {
   try {
     open_channel(name, number, mode, where);
+  } catch (const std::bad_alloc&) {
+    raise_error(error::out_of_memory, where);
+  }
+}
+
+OpenAnswer check_in_mode(std::string_view name, int number, ChannelMode mode, bool hold,
+                         const Where& where) {
+  try {
+    return check_channel(name, number, mode, hold, where);
   } catch (const std::bad_alloc&) {
     raise_error(error::out_of_memory, where);
   }
@@ -255,6 +335,14 @@ void open_output(std::string_view path, int channel, const Where& where) {
 
 void open_append(std::string_view path, int channel, const Where& where) {
   open_in_mode(path, channel, ChannelMode::append, where);
+}
+
+OpenAnswer check_open(std::string_view path, int channel, ChannelMode mode, const Where& where) {
+  return check_in_mode(path, channel, mode, false, where);
+}
+
+OpenAnswer open_dry(std::string_view path, int channel, ChannelMode mode, const Where& where) {
+  return check_in_mode(path, channel, mode, true, where);
 }
 
 }  // namespace osplotm

@@ -12,6 +12,7 @@
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::error_of;
 namespace fs = std::filesystem;
 

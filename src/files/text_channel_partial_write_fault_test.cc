@@ -16,6 +16,7 @@
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::error_of;
 
 // The host's file system, but for one write (plain or gathered) that passes

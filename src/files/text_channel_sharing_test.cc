@@ -25,6 +25,7 @@
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::error_of;
 namespace fs = std::filesystem;
 
@@ -162,7 +163,7 @@ TEST_F(ChannelSharing, AFileMadeMeanwhileIsOpenedAsItIs) {
     std::function<void()> on_missing;
     platform::HostError status(const std::string& path, platform::EntryStatus& status) override {
       const platform::HostError failure = inner().status(path, status);
-      if (platform::names_nothing(failure) &&
+      if (platform::is_no_such_file(failure) &&
           (path.ends_with("/NEW.TXT") || path.ends_with("\\NEW.TXT")) && on_missing) {
         std::exchange(on_missing, nullptr)();
       }

@@ -12,6 +12,7 @@ namespace osplotm {
 namespace {
 
 using platform::FileSystemCall;
+using test::channel_is_open;
 using test::error_of;
 
 class Writing : public test::InScratchDirectory {

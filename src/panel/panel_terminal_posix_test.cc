@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cases/texts.h"
 #include "console/console.h"
 #include "console/console_output.h"
 #include "console/console_renderer.h"
@@ -48,7 +49,7 @@ TEST_F(PanelOnATerminalTest, ShowsTheGoldenPanelCellByCell) {
   show(every_row);
   EXPECT_TRUE(test::screens_match(console(), terminal));
   // A few cells read off the terminal itself, in the PC palette.
-  EXPECT_EQ(terminal.row_text(2).substr(24, 30), "\"Another Fine Wildcat Utility\"");
+  EXPECT_EQ(terminal.row_text(2).substr(24, 30), test::texts::banner);
   EXPECT_EQ(terminal.foreground(2, 25), 10);
   EXPECT_EQ(terminal.glyph_utf8(4, 3), "\u2554");
   EXPECT_EQ(terminal.foreground(4, 3), 9);
@@ -81,7 +82,7 @@ TEST_F(PanelOnATerminalTest, FollowsTheSpinnerTheChartAndTheFileNameStepByStep) 
 TEST(PanelShownAtOnce, TheTerminalHasTheWholePanelWhenDrawPanelReturns) {
   platform::RecordingStreams streams{true};
   ConsoleOutput output{streams};
-  reset_console();
+  console() = Console{};
   {
     test::AttachedOutput attached(output);
     set_start_state();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/texts.h"
 #include "console/console.h"
 #include "state/program_state.h"
 #include "support/panel_test_support.h"
@@ -51,7 +52,7 @@ constexpr std::uint8_t wait_message = 0x89;  // light blue on black, blinking
 const std::vector<Block> panel_blocks = {
     {"row 1", 1, 1, 1, 80, " ", black},
     {"left of the banner", 2, 2, 1, 24, " ", black},
-    {"banner with its quotes", 2, 2, 25, 54, "\"Another Fine Wildcat Utility\"", banner},
+    {"banner with its quotes", 2, 2, 25, 54, test::texts::banner, banner},
     {"right of the banner", 2, 2, 55, 80, " ", black},
     {"row 3", 3, 3, 1, 80, " ", black},
     {"left of the box", 4, 9, 1, 1, " ", black},
@@ -81,10 +82,10 @@ const std::vector<Block> panel_blocks = {
     {"right of the shadow's row", 9, 9, 45, 80, " ", black},
     {"right of the box on row 5", 5, 5, 45, 80, " ", black},
     {"before the label", 6, 6, 45, 45, " ", black},
-    {"label, not blinking", 6, 6, 46, 63, "Processing Graph: ", label},
+    {"label, not blinking", 6, 6, 46, 63, test::texts::processing_label, label},
     {"file_field and beyond, black", 6, 6, 64, 80, " ", black},
     {"before the wait message", 7, 7, 45, 45, " ", black},
-    {"wait message, blinking", 7, 7, 46, 69, "One Moment Please ......", wait_message},
+    {"wait message, blinking", 7, 7, 46, 69, test::texts::wait_message, wait_message},
     {"after the wait message", 7, 7, 70, 80, " ", black},
     {"right of the shadow on row 8", 8, 8, 45, 80, " ", black},
     {"rows 10 to 25, chart_area included", 10, 25, 1, 80, " ", black},

@@ -21,6 +21,13 @@ class Clock {
   virtual ~Clock() = default;
   virtual LocalTime local_time() = 0;
   virtual std::int64_t steady_milliseconds() = 0;
+  // Counts a 16-bit counter from 0 to `steps`, one increment at a time and
+  // nothing else meanwhile: a pause as long as the machine is slow, with no
+  // clock read. A test's clock notes the count instead.
+  virtual void count_idle(std::int16_t steps) { count_to(steps); }
+
+  // The count itself, the same on every host.
+  static void count_to(std::int16_t steps);
 };
 
 // The program-wide clock: the host's unless a test installed another.

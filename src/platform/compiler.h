@@ -1,17 +1,10 @@
 // What differs between the compilers that build the system, in one place:
-// GCC and Clang (on Linux, and MinGW-w64 GCC for Windows) and Microsoft's.
+// GCC (on Linux, and MinGW-w64 GCC for Windows) and Clang (the fuzz
+// targets).
 #pragma once
 
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-#endif
-
 // A function the optimiser never inlines, starting at an `n`-byte boundary.
-#if defined(_MSC_VER) && !defined(__clang__)
-#define OSPLOTM_NOINLINE_ALIGNED(n) __declspec(noinline) __declspec(align(n))
-#else
 #define OSPLOTM_NOINLINE_ALIGNED(n) __attribute__((noinline, aligned(n)))
-#endif
 
 // A function left out of the coverage that guides a fuzzer (Clang's
 // instrumentation); nothing for other compilers.
@@ -28,12 +21,7 @@ namespace osplotm::platform {
 // in a register (no memory round trip, as a volatile would cost).
 template <typename T>
 inline void keep_value(T& value) {
-#if defined(_MSC_VER) && !defined(__clang__)
-  _ReadWriteBarrier();
-  (void)value;
-#else
   __asm__ __volatile__("" : "+r"(value));
-#endif
 }
 
 }  // namespace osplotm::platform

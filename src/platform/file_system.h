@@ -76,6 +76,14 @@ class FileSystem {
   // unchanged (truncate_write empties a file only once it holds it), with
   // the host's code for a sharing violation (70 "Permission denied").
   virtual HostError open(const std::string& path, OpenMode mode, int& handle) = 0;
+  // What open(path, mode) would answer now for this process (its effective
+  // user and groups, the file's access lists, the sharing of the files
+  // other programs hold), asked without opening, creating, emptying or
+  // holding anything: 0 when it would succeed, else the code it would fail
+  // with. For a file to be created: nothing of that name is there, not even
+  // a link to nothing, and the directory takes a new entry. What the host
+  // tells only by writing (a full disk, a file-size limit) is not asked.
+  virtual HostError can_open(const std::string& path, OpenMode mode) = 0;
   // What the open file is, its size counted now.
   virtual HostError file_status(int handle, EntryStatus& status) = 0;
   // Up to `count` bytes from the file position into `into`; `got` 0 at the
@@ -95,9 +103,17 @@ class FileSystem {
   // host's last write-out failing.
   virtual HostError close(int handle) = 0;
 
+  // Cuts the open file to `length` bytes (it must not be longer); the file
+  // position stays where it is.
+  virtual HostError truncate(int handle, std::int64_t length) = 0;
+
   // Removes a file; fails for a directory, a missing file, or one the host
   // will not let go (held open, on Windows).
   virtual HostError remove(const std::string& path) = 0;
+  // What remove(path) would answer now for this process, with nothing
+  // removed: the file there, the directory letting this user take an entry
+  // out, and on Windows no program holding the file against it.
+  virtual HostError can_remove(const std::string& path) = 0;
 };
 
 // The program-wide file system: the host's unless a test installed another.

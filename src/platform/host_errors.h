@@ -29,9 +29,9 @@ enum class HostOperation {
 // The run-time error number for `host_error` (not 0) met in `operation`.
 int error_number(HostOperation operation, HostError host_error);
 
-// Whether a look-up failed only because the path names nothing: no such
+// Whether a look-up failed only because there is no such file: no such
 // entry, or a component of it that is no directory.
-bool names_nothing(HostError host_error);
+bool is_no_such_file(HostError host_error);
 
 // Whether the host refused the access for its permissions (rather than for
 // a lock, a missing file or a failing drive).
@@ -54,5 +54,28 @@ bool held_by_another(HostError host_error);
 // The host's short (8.3) name for the last component of a host path, "" when
 // it has none (a POSIX host never has one).
 std::string short_name(const std::string& host_path);
+
+// What a host's code tells of a failure's cause that the run-time error
+// number it is read as does not: a disk that is full and a file-size limit
+// are both error 61, and each wants its own fix.
+enum class HostCause {
+  other,
+  file_size_limit,   // no file may grow that large (a limit, or the file system's)
+  open_file_limit,   // the program may hold no more files open
+  read_only_volume,  // the file system or the disk takes no writes at all
+};
+
+HostCause cause_of(HostError host_error);
+
+// What the sysop does about a cause, in the host's own terms ("ulimit -f"),
+// for the end of a diagnostic; "" for HostCause::other.
+std::string remedy(HostCause cause);
+
+// How to take a file's read-only mark off on this host, the host's own way
+// first: "chmod u+w PATH" (with the other host's way after it).
+std::string make_writable(const std::string& host_path);
+
+// How a network share (\\server\share) becomes a path DOS names reach.
+std::string reach_network_share();
 
 }  // namespace osplotm::platform

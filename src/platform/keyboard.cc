@@ -14,7 +14,7 @@ class NoKeyboard final : public Keyboard {
     return false;
   }
   void discard_waiting() override {}
-  void read_key() override {}
+  int read_key() override { return -1; }
 };
 
 NoKeyboard no_keyboard;

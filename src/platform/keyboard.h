@@ -18,8 +18,10 @@ class Keyboard {
   virtual void discard_waiting() = 0;
   // Waits for one key and takes it: an escape sequence (an arrow or a
   // function key) or a character's UTF-8 bytes count as one key. Returns
-  // early on a signal.
-  virtual void read_key() = 0;
+  // early on a signal. Gives the key's character: its byte for a key of one
+  // byte (27 for Esc), 0 for any other key (an arrow, a function key, an
+  // Alt key, a character beyond ASCII, a Shift alone), -1 when none came.
+  virtual int read_key() = 0;
 
   // While on, the terminal's interrupt character (Ctrl-C) comes as a key
   // like any other instead of as an end signal. None by default.

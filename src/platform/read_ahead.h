@@ -37,6 +37,9 @@ class ReadAheadFileSystem final : public FileSystem {
   // A handle for reading gets its block first: with no memory for it,
   // std::bad_alloc, and nothing is opened.
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError can_open(const std::string& path, OpenMode mode) override {
+    return host_.can_open(path, mode);
+  }
   HostError file_status(int handle, EntryStatus& status) override {
     return host_.file_status(handle, status);
   }
@@ -55,6 +58,11 @@ class ReadAheadFileSystem final : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override { return host_.remove(path); }
+  HostError can_remove(const std::string& path) override { return host_.can_remove(path); }
+
+  HostError truncate(int handle, std::int64_t length) override {
+    return host_.truncate(handle, length);
+  }
 
  private:
   // Bytes read from the host but not yet handed out: bytes[begin, end).

@@ -1,36 +1,23 @@
-// The end signals (SIGINT, SIGTERM, SIGHUP; on Windows the console's control
-// events): the handler only records which came; console operations, every
-// wait (before it and while it lasts) and an interrupted host call poll it
-// and end the run with status 128 + the signal, so the top of the run can
-// close the channels and restore the terminal; then the process ends by that
-// signal (end_by_signal). A second end signal ends the process at once, with
-// only the terminal put back (see below).
+// The signals as the run sees them.
 //
-// Job control (SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT): a stop gives the
-// terminal back as the run found it (its modes, the cursor shown, the
-// colours reset) and then stops the process for real; on continuing, the
-// handler takes the terminal's modes again and asks for a repaint, which
-// the console's output does when it next polls (a repaint builds strings,
-// which a handler must not). A resized window (SIGWINCH) asks for the same
-// repaint.
+// An end signal (SIGINT, SIGTERM, SIGHUP, and every other that another
+// program, a timer or a limit sends to end a process: SIGUSR1, SIGALRM,
+// SIGXCPU, the real-time ones...; on Windows the console's control events)
+// is only recorded by its handler. The waits, the console and a host call it
+// cut short look for it and end the run with status 128 + the signal, so
+// that the top of the run closes the files on whole lines and gives the
+// terminal back; then end_by_signal ends the process by it. A second end
+// signal, SIGQUIT (Ctrl-\) and the faults end the process at once, the
+// terminal put back first. A signal ignored when the run starts (nohup)
+// stays ignored; SIGPIPE and SIGXFSZ are ignored for the run, so that a
+// closed pipe and a file that may grow no further are failed writes.
 //
-// Every other signal whose default action ends the process (SIGQUIT,
-// SIGABRT, the crashes SIGSEGV, SIGBUS, SIGFPE and SIGILL, SIGTRAP, SIGSYS,
-// SIGXCPU, the user and timer signals, SIGPOLL, SIGPWR, SIGSTKFLT and the
-// real-time ones) puts the terminal back as a second end signal does, and
-// then takes its default action, a core dump included. SIGPIPE and SIGXFSZ
-// are ignored: a closed pipe and a file that may grow no further show as
-// failed writes (the latter as a full disk).
+// A stop (SIGTSTP, SIGTTIN, SIGTTOU) gives the terminal back as it was
+// found; going on takes it again and asks for a repaint, as a resized window
+// does, which the console makes when it next looks.
 //
-// The run's modes are taken off the terminal only while it still has them:
-// a program that shares the terminal (a pager the output goes to) may have
-// set its own since, and keeps them.
-//
-// On Windows the end signals are the console's control events, and their
-// handler runs on a thread of its own that the system starts, beside the
-// main thread, not in place of it: what it reads of the run (the console as
-// found, the reset sequence, where Ctrl-C goes as a key) is handed over under a
-// lock, which the handler waits on while the main thread keeps new values.
+// On Windows the handler runs on a thread of its own: what it reads of the
+// run is handed over under a lock.
 #pragma once
 
 #include <atomic>
@@ -74,10 +61,12 @@ inline int times_continued() {
 }
 
 // Installs the recording handlers, the job-control ones and those of the
-// signals that end the process, and ignores SIGPIPE and SIGXFSZ. Done
-// before the run touches the terminal.
+// signals that end the process at once, each unless the caller ignores it,
+// and ignores SIGPIPE and SIGXFSZ. Done before the run touches the terminal.
 void catch_end_signals();
-// Puts back what was there before, and forgets a caught signal.
+// Puts back what was there before, and forgets a caught signal. SIGPIPE and
+// SIGXFSZ stay ignored to the end of the process: the lines for standard
+// error that come after are failed writes there, never the process's end.
 void release_end_signals();
 
 // Ends the process by `signal`, with its default action, as if no handler

@@ -1,5 +1,6 @@
 // Standard output and standard input as the console sees them: is each a
-// terminal, how large is the terminal, and writing bytes to standard output.
+// terminal, how large is the terminal, writing bytes to standard output, and
+// a line shown beside the screen (a console window's title).
 #pragma once
 
 #include <string_view>
@@ -33,6 +34,11 @@ class StandardStreams {
   // Writes all of bytes, in order. A standard output that refuses them (a
   // closed pipe, a full disk) loses them: nothing raises.
   virtual void write_output(std::string_view bytes) = 0;
+  // Shows a line of CP437 text outside the screen, where it changes no
+  // cell of it (a console window's title), until clear_status() puts back
+  // what was there before. Nowhere, unless a host has such a place.
+  virtual void show_status(std::string_view /*line*/) {}
+  virtual void clear_status() {}
 };
 
 }  // namespace osplotm::platform

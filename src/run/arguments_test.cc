@@ -99,12 +99,71 @@ TEST_P(ArgumentsTest, AnswersOrRunsAfterItsWarning) {
 INSTANTIATE_TEST_SUITE_P(CommandLines, ArgumentsTest, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The version, the copyright and the licence, a line each.
+// --show and --html take every argument after them as a display file, an
+// answered option among them too; an option before them answers first.
+struct ScreensCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  ScreensWanted wanted;
+  std::vector<std::string> files;
+  std::string error;  // without files: status 1 and this line
+  friend void PrintTo(const ScreensCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ScreensArgumentsTest : public ::testing::TestWithParam<ScreensCase> {};
+
+TEST_P(ScreensArgumentsTest, TakeTheFilesAfterThem) {
+  const ScreensCase& c = GetParam();
+  const CommandLineAnswer answer = answer_arguments(c.arguments);
+  EXPECT_FALSE(answer.run);
+  EXPECT_FALSE(answer.check);
+  EXPECT_EQ(answer.screens, c.error.empty() ? c.wanted : ScreensWanted::none);
+  EXPECT_EQ(answer.files, c.files);
+  EXPECT_EQ(answer.status, c.error.empty() ? 0 : 1);
+  EXPECT_EQ(answer.to_errors, c.error);
+  EXPECT_EQ(answer.to_output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ScreensArgumentsTest,
+    ::testing::Values(
+        ScreensCase{"Show", {"--show", "OSPLOT1.BBS"}, ScreensWanted::show, {"OSPLOT1.BBS"}, ""},
+        ScreensCase{
+            "HtmlOfTwo", {"--html", "A.BBS", "B.BBS"}, ScreensWanted::html, {"A.BBS", "B.BBS"}, ""},
+        ScreensCase{"AFileNamedLikeAnOption",
+                    {"--show", "--help", "-"},
+                    ScreensWanted::show,
+                    {"--help", "-"},
+                    ""},
+        ScreensCase{"ShowWithoutAFile",
+                    {"--show"},
+                    ScreensWanted::show,
+                    {},
+                    "osplotm: --show needs a display file, see --help\n"},
+        ScreensCase{"HtmlWithoutAFile",
+                    {"NODE1", "--html"},
+                    ScreensWanted::html,
+                    {},
+                    "osplotm: --html needs a display file, see --help\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreensArgumentsTest, AnOptionBeforeThemAnswersFirst) {
+  const std::vector<std::string_view> arguments = {"--version", "--show", "A.BBS"};
+  const CommandLineAnswer answer = answer_arguments(arguments);
+  EXPECT_EQ(answer.screens, ScreensWanted::none);
+  EXPECT_EQ(answer.to_output, version_text());
+}
+
+// The version, the copyright and the licence, a line each; the licence
+// where this host's packages hold its text.
 TEST(VersionTextTest, NamesTheVersionTheAuthorsAndTheLicence) {
+  const std::string licence =
+      windows ? "LICENSE.txt beside osplotm.exe" : "/usr/share/doc/osplotm/copyright or LICENSE";
   EXPECT_EQ(version_text(), "osplotm " OSPLOTM_VERSION
                             "\n"
                             "Copyright (c) 2026 the osplotm authors\n"
-                            "MIT licence: see LICENSE\n");
+                            "MIT licence: see " +
+                                licence + "\n");
 }
 
 // The help ends by saying where the documentation is on this host: the

@@ -1,13 +1,14 @@
 #include "run/check.h"
 
+#include <cstdint>
 #include <new>
-#include <optional>
 
 #include "failure/diagnostic.h"
 #include "files/directory_search.h"
 #include "files/failure_detail.h"
 #include "files/paths.h"
 #include "files/text_channel.h"
+#include "run/check_screens.h"
 #include "run/configuration.h"
 #include "split/source_plan.h"
 #include "state/product.h"
@@ -17,70 +18,54 @@ namespace osplotm {
 namespace {
 
 constexpr std::string_view warning_prefix = "osplotm: warning: ";
+constexpr int configuration_channel = 1;
 
-// The one file a name means, as a search finds it; nullopt when there is none.
-std::optional<SearchMatch> found(std::string_view name) {
-  const Text path = canonical_path(name).path;
-  failure_detail().full_path = path;
-  auto matches = search_directory(path, SearchExtent::first_only);
-  if (matches.empty()) return std::nullopt;
-  failure_detail().host_path = matches.front().host_path;
-  return std::move(matches.front());
+// How a run would end, as far as the check found: the status, and the
+// lines it would tell.
+struct Ending {
+  int status = 0;
+  std::string what;                 // for a failure: which, for the outcome line
+  std::size_t screen_warnings = 0;  // of the check alone, not the run's
+};
+
+// A failure notice ends the run before anything is split: its line, then
+// the entry the notice appends to OSPLOTM.ERR, whose open is checked as
+// the run's (a log that cannot be appended ends the run with its error).
+Ending notice(CheckResult& result, FailureKind kind, bool configuration_there = true) {
+  result.text += notice_line(kind) + "\n";
+  check_report(kind, configuration_there);
+  return {1, "the failure notice, logged in OSPLOTM.ERR"};
 }
 
-// The configuration as the run's probe finds it: there, not empty, and
-// writable (the probe opens it for appending). False when a run would end
-// with the notice.
-bool configuration_there() {
-  set_origin(configuration_file);
-  begin_operation("opening for appending", configuration_file);
-  const auto configuration = found(configuration_file);
-  if (!configuration || configuration->status.size == 0) return false;
-  if (!configuration->status.writable) {
-    failure_detail().read_only = true;
-    raise_error(error::path_file_access_error, Where::current());
-  }
-  return true;
-}
-
-std::string file_line(const PlannedFile& file) {
-  return output_name(file.number) + ": " + std::to_string(file.lines) +
+std::string file_line(const SplitOutput& file) {
+  return output_file_name(file.number) + ": " + std::to_string(file.lines) +
          (file.lines == 1 ? " line, " : " lines, ") + std::to_string(file.bytes) + " bytes\n";
 }
 
 // The output directory, once an open reached it, and the files planned.
-void add_files(CheckResult& result, const SourcePlan& plan) {
+void add_files(CheckResult& result, const SplitRecord& plan) {
   if (!plan.output_directory.empty()) {
     result.text += "output directory: " + state.output_dir + " = " + plan.output_directory + " (" +
                    plan.output_host_directory + ")\n";
   }
-  for (const PlannedFile& file : plan.files) result.text += file_line(file);
+  for (const SplitOutput& file : plan.files) result.text += file_line(file);
 }
 
-void add_warnings(CheckResult& result, const SourcePlan& plan) {
-  for (const std::string& warning : split_warnings(plan)) {
-    result.text += std::string(warning_prefix) + warning + "\n";
-    result.status = 1;
-  }
-}
-
-void check_into(CheckResult& result) {
-  if (!configuration_there()) {
-    result.text += notice_line(FailureKind::config_missing) + "\n";
-    result.status = 1;
-    return;
-  }
+// The run's own steps, each checked where the run takes it: the probe's
+// open of OSPLOTM.CFG for appending (which creates a missing one), the
+// pairs, the search for the source, then the split with every open checked.
+Ending check_into(CheckResult& result, SplitRecord& plan) {
+  set_origin(configuration_origin());
+  const OpenAnswer probe =
+      check_open(configuration_file, configuration_channel, ChannelMode::append);
+  if (probe.size == 0) return notice(result, FailureKind::config_missing, probe.exists);
   read_configuration_pairs();
   close_all();
 
   // The run's test for the source, then the file a name without wildcards
   // names, for its host path.
   set_origin(source_origin());
-  if (find_first(state.source_path).empty()) {
-    result.text += notice_line(FailureKind::source_missing) + "\n";
-    result.status = 1;
-    return;
-  }
+  if (find_first(state.source_path).empty()) return notice(result, FailureKind::source_missing);
   const CanonicalPath source = canonical_path(state.source_path);
   result.text += "source: " + state.source_path + " = " + source.path;
   if (!source.wildcard) {
@@ -89,7 +74,6 @@ void check_into(CheckResult& result) {
   }
   result.text += "\n";
 
-  SourcePlan plan;
   try {
     plan_split(plan);
   } catch (const RunTimeError&) {
@@ -97,7 +81,43 @@ void check_into(CheckResult& result) {
     throw;
   }
   add_files(result, plan);
-  add_warnings(result, plan);
+  for (const std::string& warning : split_warnings(plan)) {
+    result.text += one_line(std::string(warning_prefix) + warning) + "\n";
+  }
+  return {0, "", add_screen_warnings(result, plan)};
+}
+
+std::int64_t bytes_planned(const SplitRecord& plan) {
+  std::int64_t bytes = 0;
+  for (const SplitOutput& file : plan.files) bytes += file.bytes;
+  return bytes;
+}
+
+// The last line: the class of the outcome, and what the check could not
+// ask without writing.
+void add_outcome(CheckResult& result, const Ending& ending, const SplitRecord& plan) {
+  if (ending.status != 0) {
+    result.status = 2;
+    result.text += "outcome: a run would fail with status " + std::to_string(ending.status) + " (" +
+                   ending.what + ")\n";
+    return;
+  }
+  const std::size_t warnings = split_warnings(plan).size();
+  result.status = warnings == 0 && ending.screen_warnings == 0 ? 0 : 1;
+  result.text += "outcome: a run would succeed";
+  if (warnings != 0) {
+    result.text += " with " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+  }
+  result.text += " (status 0)";
+  if (const std::size_t screens = ending.screen_warnings; screens != 0) {
+    result.text += "; " + std::to_string(screens) + (screens == 1 ? " warning" : " warnings") +
+                   " of the screens, which the check alone gives";
+  }
+  if (const std::int64_t bytes = bytes_planned(plan); bytes != 0) {
+    result.text += "; whether the disk takes the " + std::to_string(bytes) +
+                   " bytes shows only when they are written";
+  }
+  result.text += "\n";
 }
 
 }  // namespace
@@ -105,22 +125,25 @@ void check_into(CheckResult& result) {
 CheckResult check_run() {
   set_start_state();
   CheckResult result;
+  SplitRecord plan;
+  Ending ending;
   try {
-    check_into(result);
+    ending = check_into(result, plan);
   } catch (const RunTimeError& raised) {
     result.text += diagnostic_line(raised.number) + "\n";
-    result.status = 1;
+    ending = {255, error_text(raised.number)};
   } catch (const std::bad_alloc&) {
     result.text += diagnostic_line(error::out_of_memory) + "\n";
-    result.status = 1;
+    ending = {255, error_text(error::out_of_memory)};
   }
   close_all_quietly();
+  add_outcome(result, ending, plan);
   return result;
 }
 
 void tell_split_warnings() {
   for (const std::string& warning : split_warnings(last_split())) {
-    tell_at_end(std::string(warning_prefix) + warning);
+    keep_for_standard_error(std::string(warning_prefix) + warning);
   }
 }
 

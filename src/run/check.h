@@ -1,6 +1,7 @@
-// osplotm --check: the configuration and the source read as a run reads
-// them, and the plan printed on standard output; nothing is written,
-// created or removed, and no panel is drawn.
+// osplotm --check: the run short of writing. Its steps are the run's, each
+// open checked by the open's own rules and the host's answer for this user,
+// and the copy loop the split's; nothing is written, created or removed,
+// and no panel is drawn. The plan goes to standard output.
 #pragma once
 
 #include <string>
@@ -8,8 +9,9 @@
 namespace osplotm {
 
 // The plan, the warnings and the diagnostic a run would end with, as the
-// check prints them; the exit status is 0 when a run would succeed with no
-// warning, 1 otherwise.
+// check prints them, and last the outcome line; the exit status is its
+// class: 0 a run would succeed with no warning, 1 it would succeed with
+// warnings, 2 it would fail (the outcome line says with which status).
 struct CheckResult {
   int status = 0;
   std::string text;

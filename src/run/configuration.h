@@ -2,7 +2,13 @@
 // an output directory; the last pair wins.
 #pragma once
 
+#include <string>
+
 namespace osplotm {
+
+// Where the configuration's name comes from, for the diagnostics: "the
+// configuration OSPLOTM.CFG".
+std::string configuration_origin();
 
 // Sets state.source_path and state.output_dir (ending in "\") from the
 // configuration's last pair. A missing or empty configuration, or a source

@@ -8,11 +8,13 @@
 #include "files/text_channel.h"
 #include "run/configuration.h"
 #include "state/program_state.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 

@@ -13,6 +13,7 @@
 #include "run/check.h"
 #include "run/completion.h"
 #include "run/configuration.h"
+#include "run/show_screens.h"
 #include "split/splitter.h"
 #include "state/program_state.h"
 
@@ -49,9 +50,15 @@ int run_command_line(int argc, char** argv) {
     // now it would stand where the panel is drawn, and a console's panel
     // paints over it.
     if (!answer.to_errors.empty()) {
-      tell_at_end(std::string_view(answer.to_errors).substr(0, answer.to_errors.size() - 1));
+      keep_for_standard_error(
+          std::string_view(answer.to_errors).substr(0, answer.to_errors.size() - 1));
     }
     const int status = run_program();
+    if (const int signal = signal_that_ended(status)) platform::end_by_signal(signal);
+    return status;
+  }
+  if (answer.screens != ScreensWanted::none) {
+    const int status = show_screens(answer.screens, answer.files);
     if (const int signal = signal_that_ended(status)) platform::end_by_signal(signal);
     return status;
   }

@@ -9,7 +9,7 @@
 #include "panel/chart.h"
 #include "panel/panel.h"
 #include "panel/spinner.h"
-#include "platform/compiler.h"
+#include "platform/clock.h"
 #include "split/source_plan.h"
 #include "state/product.h"
 #include "state/program_state.h"
@@ -19,31 +19,41 @@ namespace {
 
 constexpr int source_channel = 1;
 constexpr int output_channel = 2;
-
-// "OSPLOT" + the bare digits of the screen number + ".BBS".
-Text output_file_name(std::int16_t screen_number) {
-  const Text digits = trim_left(trim_right(number_text(screen_number)));
-  return concat(concat("OSPLOT", digits), ".BBS");
-}
+// The count idle_delay makes.
+constexpr std::int16_t idle_steps = 20000;
 
 // Copies source lines into the open output file up to and including the next
 // pause line, which closes it. When the source runs out first, the output
 // channel stays open. The line's storage is the same for every line.
-void copy_screen(Text& current_line, SourcePlan& record) {
+void copy_screen(Text& current_line, SplitRecord& record, SplitSink& sink) {
   while (!at_end(source_channel)) {
     read_line(source_channel, current_line);
-    write_line(output_channel, current_line);
-    const bool ends_screen = contains(current_line, pause_code);
-    record.add_line(current_line, ends_screen);
-    spinner_step();
+    sink.write(current_line);
+    const bool ends_screen = record.add_line(current_line);
+    sink.line_copied();
     if (ends_screen) {
       close(output_channel);
       return;
     }
+    sink.pace();
+  }
+}
+
+// The run's split: the file field shows each file as it is opened, and the
+// panel moves with every line copied.
+class WritingSink final : public SplitSink {
+ public:
+  void open(const Text& path) override {
+    show_in_file_field(upper_case(last_part(path)));
+    open_output(path, output_channel);
+  }
+  void write(const Text& line) override { write_line(output_channel, line); }
+  void line_copied() override { spinner_step(); }
+  void pace() override {
     chart_step();
     idle_delay();
   }
-}
+};
 
 }  // namespace
 
@@ -69,11 +79,9 @@ std::int16_t count_screens() {
   return screen_count;
 }
 
-void split_display_file() {
+void split_into(SplitSink& sink, SplitRecord& record) {
   const std::int16_t screen_count = count_screens();
-  // What the warnings tell, recorded as the lines are copied.
-  SourcePlan& record = last_split();
-  record = SourcePlan{};
+  record = SplitRecord{};
   record.clear_lines = screen_count;
 
   state.chart_preset = 1;
@@ -81,34 +89,28 @@ void split_display_file() {
   open_input(state.source_path, source_channel);
   Text current_line;
   for (std::int16_t screen_number = 1; screen_number <= screen_count; ++screen_number) {
-    const Text output_path = concat(state.output_dir, output_file_name(screen_number));
-    const Text shown_name = name_after_last_backslash(output_path);
-    show_in_file_field(upper_case(shown_name));
-    set_origin(output_origin(output_file_name(screen_number)));
-    open_output(output_path, output_channel);
+    const std::string name = output_file_name(screen_number);
+    set_origin(output_origin(name));
+    sink.open(concat(state.output_dir, name));
     record.files.push_back({.number = screen_number});
-    copy_screen(current_line, record);
+    copy_screen(current_line, record, sink);
   }
   // Whether lines are left that no file got, and which files of an
   // earlier run the board would still show.
   if (!at_end(source_channel)) record.unwritten_from = record.lines_copied() + 1;
   close_all();
-  if (!record.files.empty()) record.left_above = files_left_above(record.files.back().number);
+  if (!record.files.empty()) look_for_files_left_above(record);
 }
 
-// Never inlined, and at the start of a 64-byte line: the count costs the same
-// wherever it is called from (the benchmarks time it alone), and its short
-// loop never straddles two lines, which doubles its time on some processors.
-OSPLOTM_NOINLINE_ALIGNED(64) void idle_delay() {
-  // Every one of the increments is made: keep_value says that the counter
-  // may be read and changed there, so the optimiser can neither fold the loop
-  // nor skip a step. The counter stays in a register, so each increment
-  // costs a cycle or so instead of a round trip through memory.
-  std::int16_t counter = 0;
-  while (counter != 20000) {
-    counter = static_cast<std::int16_t>(counter + 1);
-    platform::keep_value(counter);
-  }
+void split_display_file() {
+  WritingSink sink;
+  split_into(sink, last_split());
+}
+
+// A count to 20000 on the clock's counter (the host's counts; a test's
+// notes the count).
+void idle_delay() {
+  platform::clock().count_idle(idle_steps);
 }
 
 }  // namespace osplotm

@@ -7,13 +7,18 @@
 
 #include "cases/display_file_model.h"
 #include "console/console.h"
+#include "doubles/manual_clock.h"
 #include "files/text_channel.h"
+#include "split/source_plan.h"
 #include "state/program_state.h"
+#include "support/installed.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
 namespace {
 
+using test::channel_is_open;
 using test::ScratchDir;
 using test::WorkingDirectory;
 using Files = std::map<std::string, std::string>;
@@ -141,6 +146,60 @@ TEST_F(SplitterTest, CallsTheSpinnerPerLineAndTheChartPerLineWithoutAPause) {
   EXPECT_EQ(file_field_text(), "OSPLOT3.BBS      ");
   EXPECT_FALSE(channel_is_open(1));
   EXPECT_FALSE(channel_is_open(2));
+}
+
+// The pacing: one count to 20000 after each copied line that ends no
+// screen, and none after a pause line (seen through the clock's count, not
+// by timing it).
+TEST_F(SplitterTest, PacesEachCopiedLineWithoutAPauseByACountTo20000) {
+  struct Row {
+    std::string source;
+    int paced;
+  };
+  for (const Row& row :
+       {Row{test::three_screens, 5}, Row{"@CLS@\r\n@PAUSE@\r\n", 1}, Row{"@CLS@ @PAUSE@\r\n", 0},
+        Row{"x\r\n@CLS@\r\na\r\nb\r\n", 4}, Row{"no screens\r\n", 0}}) {
+    SCOPED_TRACE(row.source);
+    platform::ManualClock clock;
+    test::InstalledClock installed(clock);
+    scratch_.write("GRAPHS.BBS", row.source);
+    ASSERT_EQ(split(), 0);
+    close_all_quietly();
+    EXPECT_EQ(clock.idle_counts, row.paced);
+    if (row.paced != 0) {
+      EXPECT_EQ(clock.last_idle_steps, 20000);
+    }
+  }
+}
+
+// --check's split: the same loop and record, every open checked, nothing
+// written or made.
+TEST_F(SplitterTest, ThePlannedSplitRecordsWhatTheSplitDoesAndWritesNothing) {
+  scratch_.write("GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n@cls@\r\n@CLS@b\nc\r\n");
+  test::write_file(scratch_ / "OUT" / "OSPLOT1.BBS", "old\r\n");
+  test::write_file(scratch_ / "OUT" / "OSPLOT5.BBS", "old\r\n");
+  platform::ManualClock clock;
+  test::InstalledClock installed(clock);
+
+  SplitRecord plan;
+  plan_split(plan);
+
+  EXPECT_EQ(output_files(), (Files{{"OSPLOT1.BBS", "old\r\n"}, {"OSPLOT5.BBS", "old\r\n"}}));
+  EXPECT_EQ(clock.idle_counts, 0);
+  EXPECT_EQ(file_field_text(), std::string(17, ' '));
+  ASSERT_EQ(split(), 0);
+  close_all_quietly();
+  const SplitRecord& run = last_split();
+  ASSERT_EQ(plan.files.size(), 2u);
+  ASSERT_EQ(run.files.size(), 2u);
+  for (std::size_t n = 0; n < 2; ++n) {
+    EXPECT_EQ(plan.files[n].lines, run.files[n].lines);
+    EXPECT_EQ(plan.files[n].bytes, run.files[n].bytes);
+  }
+  EXPECT_EQ(split_warnings(plan), split_warnings(run));
+  EXPECT_EQ(plan.left_above, std::vector<std::int16_t>{5});
+  EXPECT_EQ(plan.small_letters_line, 3);
+  EXPECT_EQ(plan.lines_with_lf, 1);
 }
 
 TEST_F(SplitterTest, NoScreensLeavesTheFileFieldAlone) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cases/display_file_model.h"
+#include "cases/texts.h"
 #include "console/console.h"
 #include "panel/chart.h"
 #include "panel/panel.h"
@@ -18,7 +19,7 @@ namespace osplotm::test {
 // per copied line, one chart frame per line without a pause, each file's
 // name in file_field.
 inline Console panel_after_splitting(const std::string& source) {
-  reset_console();
+  console() = Console{};
   set_start_state();
   draw_panel();
   state.chart_preset = 1;
@@ -38,7 +39,7 @@ inline Console panel_after_splitting(const std::string& source) {
 inline Console completed(Console screen) {
   screen.set_colour(16 + 11, 0);
   screen.place_cursor(7, 46, 0);
-  screen.put_text("Successful ......        ");
+  screen.put_text(texts::success_message);
   screen.set_colour(15, 0);
   screen.place_cursor(6, 64, 0);
   screen.put_text("            ");
@@ -54,16 +55,16 @@ inline Console completed(Console screen) {
 
 // The failure notice over the panel as it was drawn.
 inline Console with_failure_notice() {
-  reset_console();
+  console() = Console{};
   set_start_state();
   draw_panel();
   Console screen = console();
   screen.set_colour(16 + 12, 0);
   screen.place_cursor(6, 46, 0);
-  screen.put_line("Error ......          ");
+  screen.put_line(texts::error_label);
   screen.set_colour(14, 0);
   screen.place_cursor(7, 46, 0);
-  screen.put_text("Check OSPLOTM.ERR for information.");
+  screen.put_text(texts::log_pointer);
   return screen;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "cases/texts.h"
+
 namespace osplotm::test {
 
 inline std::string repeated(int count, char c) {
@@ -14,7 +16,7 @@ inline std::string repeated(int count, char c) {
 // The panel as it is drawn: banner, box rows, title lines, frame corners,
 // top and bottom, sides, shadow, label, wait message.
 inline std::string panel_stream() {
-  std::string s = "\"Another Fine Wildcat Utility\"";
+  std::string s(texts::banner);
   for (int row = 4; row <= 8; ++row) s += repeated(41, ' ') + "\r\n";
   s += "Ostraplot (Multi-File)\r\nVersion 1.0  Revision A\r\nKestrune Programming, Inc.\r\n";
   s += "\xC9\xBB\xC8\xBC";
@@ -22,15 +24,16 @@ inline std::string panel_stream() {
   s += repeated(6, '\xBA');
   for (int row = 5; row <= 8; ++row) s += "\xB0\xB0\r\n";
   s += repeated(41, '\xB0');
-  s += "Processing Graph: ";
-  s += "One Moment Please ......\r\n";
+  s += texts::processing_label;
+  s += texts::wait_message;
+  s += "\r\n";
   return s;
 }
 
 inline const std::string four_beeps = "\a\a\a\a";
 
 inline std::string failure_notice_stream() {
-  return "Error ......          \r\nCheck OSPLOTM.ERR for information." + four_beeps;
+  return texts::error_label + "\r\n" + texts::log_pointer + four_beeps;
 }
 
 // A name shown in file_field: the field blanked, then the name.
@@ -40,7 +43,7 @@ inline std::string file_field_stream(const std::string& name) {
 
 // The report of a run-time error, up to its location.
 inline std::string report_start(const std::string& message) {
-  return "\r\n" + message + " in module OSPLOTM  at address ";
+  return "\r\n" + message + texts::in_module_at_address;
 }
 
 }  // namespace osplotm::test

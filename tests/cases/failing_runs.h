@@ -11,6 +11,7 @@
 
 #include "cases/display_file_model.h"
 #include "cases/expected_stream.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 
 namespace osplotm::test {
@@ -48,55 +49,52 @@ inline std::string hundred_screens() {
 inline std::vector<FailingRun> runs() {
   return {
       // Reported failures: the notice, the log, status 1.
-      FailingRun{"NoConfigurationNewLog", {}, 1, "Could not find config file (OSPLOTM.CFG)."},
+      FailingRun{"NoConfigurationNewLog", {}, 1, texts::no_configuration},
       FailingRun{
           "EmptyConfigurationEarlierLog",
           {{"OSPLOTM.CFG", ""}, {"OSPLOTM.ERR", log_separator + "older\r\n" + log_separator}},
           1,
-          "Could not find config file (OSPLOTM.CFG)."},
+          texts::no_configuration},
       // The empty OSPLOTM.CFG goes; the configuration beside it, spelled
       // in small letters, stays byte for byte.
       FailingRun{"EmptyConfigurationBesideOneInSmallLetters",
                  {{"OSPLOTM.CFG", ""}, {"osplotm.cfg", "SRC.BBS\r\nOUT\r\n"}},
                  1,
-                 "Could not find config file (OSPLOTM.CFG)."},
-      FailingRun{"NoConfigurationEmptyLog",
-                 {{"OSPLOTM.ERR", ""}},
-                 1,
-                 "Could not find config file (OSPLOTM.CFG)."},
+                 texts::no_configuration},
+      FailingRun{"NoConfigurationEmptyLog", {{"OSPLOTM.ERR", ""}}, 1, texts::no_configuration},
       FailingRun{"SourceMissingNameInLowerCase",
                  {{"OSPLOTM.CFG", "stats\\graphs.bbs\r\nOUT\r\n"}, {"STATS/", ""}, {"OUT/", ""}},
                  1,
-                 "Could not find source file (GRAPHS.BBS)."},
+                 texts::no_source("GRAPHS.BBS")},
       FailingRun{"SourcePathEndsInBackslash",
                  {{"OSPLOTM.CFG", "STATS\\\r\nOUT\r\n"}, {"STATS/", ""}},
                  1,
-                 "Could not find source file ()."},
+                 texts::no_source("")},
       FailingRun{"SourceIsABareName",
                  {{"OSPLOTM.CFG", "graphs.bbs\r\nOUT\r\n"}, {"OSPLOTM.ERR", "x\r\n"}},
                  1,
-                 "Could not find source file (GRAPHS.BBS)."},
+                 texts::no_source("GRAPHS.BBS")},
       FailingRun{"OnlyTheLastPairCounts",
                  {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\nNONE.BBS\r\nOUT\r\n"},
                   {"GRAPHS.BBS", three_screens}},
                  1,
-                 "Could not find source file (NONE.BBS)."},
+                 texts::no_source("NONE.BBS")},
 
       // Run-time errors while the configuration is read.
       FailingRun{"BlankLineAfterTheLastPair",
                  {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n\r\n"}, {"GRAPHS.BBS", three_screens}},
                  255,
-                 "Input past end of file"},
+                 texts::input_past_end},
       FailingRun{
           "ThreeLines",
           {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\nGRAPHS.BBS\r\n"}, {"GRAPHS.BBS", three_screens}},
           255,
-          "Input past end of file"},
-      FailingRun{"LoneLineEnd", {{"OSPLOTM.CFG", "\r\n"}}, 255, "Input past end of file"},
+          texts::input_past_end},
+      FailingRun{"LoneLineEnd", {{"OSPLOTM.CFG", "\r\n"}}, 255, texts::input_past_end},
       FailingRun{"ReadOnlyConfiguration",
                  {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", three_screens}},
                  255,
-                 "Path/File access error",
+                 texts::path_file_access_error,
                  Stage::configuration,
                  "",
                  "",
@@ -106,17 +104,17 @@ inline std::vector<FailingRun> runs() {
           "WildcardsPassTheTestButCannotBeOpened",
           {{"OSPLOTM.CFG", "GRAPH?.BBS\r\nOUT\r\n"}, {"GRAPHS.BBS", three_screens}, {"OUT/", ""}},
           255,
-          "Bad file name"},
+          texts::bad_file_name},
       FailingRun{"EmptyFirstLinePassesTheTestButCannotBeOpened",
                  {{"OSPLOTM.CFG", "\r\nOUT\r\n"}, {"OUT/", ""}},
                  255,
-                 "Bad file name or number"},
+                 texts::bad_file_name_or_number},
 
       // Run-time errors while the screens are written.
       FailingRun{"OutputDirectoryMissing",
                  {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nNOWHERE\r\n"}, {"GRAPHS.BBS", three_screens}},
                  255,
-                 "Path not found",
+                 texts::path_not_found,
                  Stage::split,
                  "",
                  "",
@@ -126,7 +124,7 @@ inline std::vector<FailingRun> runs() {
                   {"GRAPHS.BBS", "@CLS@A\r\nx\r\n@PAUSE@\r\n@CLS@B\r\ny\r\n@CLS@C\r\nz\r\n"},
                   {"OUT/", ""}},
                  255,
-                 "File already open",
+                 texts::file_already_open,
                  Stage::split,
                  "GRAPHS.BBS",
                  "OUT",
@@ -136,7 +134,7 @@ inline std::vector<FailingRun> runs() {
                   {"GRAPHS.BBS", hundred_screens()},
                   {"OUT/", ""}},
                  255,
-                 "Bad file name",
+                 texts::bad_file_name,
                  Stage::split,
                  "GRAPHS.BBS",
                  "OUT",
@@ -146,7 +144,7 @@ inline std::vector<FailingRun> runs() {
                   {"OUT/", ""},
                   {"OUT/OSPLOT1.BBS", three_screens}},
                  255,
-                 "File already open",
+                 texts::file_already_open,
                  Stage::split,
                  "",
                  "",

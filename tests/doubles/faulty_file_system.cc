@@ -48,6 +48,11 @@ HostError FaultyFileSystem::open(const std::string& path, OpenMode mode, int& ha
   return inner().open(path, mode, handle);
 }
 
+HostError FaultyFileSystem::can_open(const std::string& path, OpenMode mode) {
+  if (const auto fault = due(FileSystemCall::can_open)) return fault->host_error;
+  return inner().can_open(path, mode);
+}
+
 HostError FaultyFileSystem::file_status(int handle, EntryStatus& status) {
   if (const auto fault = due(FileSystemCall::file_status)) return fault->host_error;
   return inner().file_status(handle, status);
@@ -102,6 +107,16 @@ HostError FaultyFileSystem::close(int handle) {
 HostError FaultyFileSystem::remove(const std::string& path) {
   if (const auto fault = due(FileSystemCall::remove)) return fault->host_error;
   return inner().remove(path);
+}
+
+HostError FaultyFileSystem::truncate(int handle, std::int64_t length) {
+  if (const auto fault = due(FileSystemCall::truncate)) return fault->host_error;
+  return inner().truncate(handle, length);
+}
+
+HostError FaultyFileSystem::can_remove(const std::string& path) {
+  if (const auto fault = due(FileSystemCall::can_remove)) return fault->host_error;
+  return inner().can_remove(path);
 }
 
 }  // namespace osplotm::platform

@@ -19,13 +19,18 @@ enum class FileSystemCall {
   list_directory,
   status,
   open,
+  can_open,
   file_status,
   read,
   write,
   seek,
   close,
   remove,
+  truncate,
+  can_remove,
 };
+// How many kinds of call there are.
+inline constexpr std::size_t file_system_calls = 13;
 
 class FaultyFileSystem : public ForwardingFileSystem {
  public:
@@ -50,6 +55,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   HostError list_directory(const std::string& directory, std::vector<std::string>& names) override;
   HostError status(const std::string& path, EntryStatus& status) override;
   HostError open(const std::string& path, OpenMode mode, int& handle) override;
+  HostError can_open(const std::string& path, OpenMode mode) override;
   HostError file_status(int handle, EntryStatus& status) override;
   HostError read(int handle, char* into, std::size_t count, std::size_t& got) override;
   HostError write(int handle, const char* bytes, std::size_t count, std::size_t& taken) override;
@@ -58,6 +64,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
+  HostError truncate(int handle, std::int64_t length) override;
+  HostError can_remove(const std::string& path) override;
 
  private:
   struct Fault {
@@ -72,7 +80,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   std::optional<Fault> fault_;
   bool met_ = false;
-  std::array<int, 10> calls_{};
+  std::array<int, file_system_calls> calls_{};
   std::size_t largest_read_ = 0;
   std::uint64_t bytes_read_ = 0;
 };

@@ -35,6 +35,9 @@ class ForwardingFileSystem : public FileSystem {
   HostError open(const std::string& path, OpenMode mode, int& handle) override {
     return inner_.open(path, mode, handle);
   }
+  HostError can_open(const std::string& path, OpenMode mode) override {
+    return inner_.can_open(path, mode);
+  }
   HostError file_status(int handle, EntryStatus& status) override {
     return inner_.file_status(handle, status);
   }
@@ -53,6 +56,11 @@ class ForwardingFileSystem : public FileSystem {
   }
   HostError close(int handle) override { return inner_.close(handle); }
   HostError remove(const std::string& path) override { return inner_.remove(path); }
+  HostError can_remove(const std::string& path) override { return inner_.can_remove(path); }
+
+  HostError truncate(int handle, std::int64_t length) override {
+    return inner_.truncate(handle, length);
+  }
 
  protected:
   FileSystem& inner() { return inner_; }

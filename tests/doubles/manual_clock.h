@@ -19,7 +19,15 @@ class ManualClock final : public Clock {
     return reading;
   }
 
+  // Notes each count instead of making it.
+  void count_idle(std::int16_t steps) override {
+    ++idle_counts;
+    last_idle_steps = steps;
+  }
+
   std::int64_t now = 0;
+  int idle_counts = 0;
+  std::int16_t last_idle_steps = 0;
   LocalTime time{2000, 1, 1, 0, 0, 0, 0};
 
  private:

@@ -95,6 +95,21 @@ class MemoryFileSystem : public platform::FileSystem {
     return 0;
   }
 
+  // As open would answer: every file may be read and written.
+  platform::HostError can_open(const std::string& path, platform::OpenMode mode) override {
+    using platform::OpenMode;
+    const auto found = entries_.find(path);
+    if (mode == OpenMode::create_write || mode == OpenMode::create_read_write) {
+      if (found != entries_.end()) return EEXIST;
+      const auto slash = path.rfind('/');
+      const auto directory = entries_.find(slash == 0 ? "/" : path.substr(0, slash));
+      if (directory == entries_.end()) return ENOENT;
+      return directory->second.directory ? 0 : ENOTDIR;
+    }
+    if (found == entries_.end()) return ENOENT;
+    return found->second.directory ? EISDIR : 0;
+  }
+
   platform::HostError file_status(int handle, platform::EntryStatus& status) override {
     const auto file = open_.find(handle);
     if (file == open_.end()) return EBADF;
@@ -155,6 +170,21 @@ class MemoryFileSystem : public platform::FileSystem {
     if (found->second.directory) return EISDIR;
     entries_.erase(found);
     return 0;
+  }
+
+  platform::HostError truncate(int handle, std::int64_t length) override {
+    const auto file = open_.find(handle);
+    if (file == open_.end()) return EBADF;
+    std::string& content = entries_[file->second.path].bytes;
+    if (length < 0 || static_cast<std::size_t>(length) > content.size()) return EINVAL;
+    content.resize(static_cast<std::size_t>(length));
+    return 0;
+  }
+
+  platform::HostError can_remove(const std::string& path) override {
+    const auto found = entries_.find(path);
+    if (found == entries_.end()) return ENOENT;
+    return found->second.directory ? EISDIR : 0;
   }
 
   int open_handles() const { return static_cast<int>(open_.size()); }

@@ -1,5 +1,6 @@
 // A test double for standard output and input: says whether they are
-// terminals as told and keeps every byte written, with the number of writes.
+// terminals as told and keeps every byte written, with the number of writes,
+// and the line shown beside the screen.
 #pragma once
 
 #include <string>
@@ -20,6 +21,11 @@ class RecordingStreams final : public StandardStreams {
     written.append(bytes);
     ++writes;
   }
+  void show_status(std::string_view line) override { status = line; }
+  void clear_status() override { status.clear(); }
+
+  // The line shown beside the screen now; "" for none.
+  std::string status;
 
   // Whether the terminal says it has not yet taken what was written.
   bool waiting = false;

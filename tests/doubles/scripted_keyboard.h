@@ -30,9 +30,10 @@ class ScriptedKeyboard final : public Keyboard {
     return waiting_ > count;
   }
   void discard_waiting() override { waiting_ = 0; }
-  void read_key() override {
+  int read_key() override {
     if (waiting_ > 0) --waiting_;
     ++keys_read;
+    return 'x';
   }
 
   std::int64_t key_at = -1;  // the clock reading at which a key goes down; -1 none

@@ -15,6 +15,7 @@
 #include "files/text_channel.h"
 #include "platform/file_system.h"
 #include "support/installed.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::test {

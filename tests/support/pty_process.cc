@@ -120,6 +120,35 @@ bool PtyProcess::read_some(std::chrono::milliseconds timeout) {
   return false;
 }
 
+// In packet mode every read of this side brings a leading byte: 0 before
+// the data, else what happened to the output (TIOCPKT_STOP once stopped).
+bool PtyProcess::pause_output(std::chrono::milliseconds timeout) {
+  int on = 1;
+  if (closed_ || ::ioctl(master_, TIOCPKT, &on) != 0) return false;
+  send("\x13");
+  const auto deadline = Clock::now() + timeout;
+  bool stopped = false;
+  while (!stopped && remaining_ms(deadline) > 0) {
+    pollfd watch{master_, POLLIN, 0};
+    if (::poll(&watch, 1, remaining_ms(deadline)) <= 0) continue;
+    char buffer[4097];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got <= 0) {
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      closed_ = true;
+      break;
+    }
+    if (buffer[0] == TIOCPKT_DATA) {
+      output_.append(buffer + 1, static_cast<std::size_t>(got - 1));
+    } else if ((buffer[0] & TIOCPKT_STOP) != 0) {
+      stopped = true;
+    }
+  }
+  int off = 0;
+  ::ioctl(master_, TIOCPKT, &off);
+  return stopped;
+}
+
 bool PtyProcess::read_until(const std::function<bool(const std::string&)>& predicate,
                             std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;

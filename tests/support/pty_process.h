@@ -45,6 +45,11 @@ class PtyProcess {
   // Types bytes at the terminal.
   void send(std::string_view bytes);
 
+  // Types Ctrl-S (XOFF), as a user who pauses the terminal, and reads on
+  // until the terminal's output has stopped (true) or timeout passes
+  // (false). Nothing here starts it again.
+  bool pause_output(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
   // Reads the child's output until predicate(output so far) holds or timeout
   // passes or the terminal closes; tells whether the predicate came true.
   bool read_until(const std::function<bool(const std::string&)>& predicate,

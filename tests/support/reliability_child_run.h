@@ -1,10 +1,11 @@
 // The whole run (run_program, as main calls it) in a forked child, in a run
 // directory of its own, with no terminal: standard input /dev/null,
-// standard output into a file. The child's file system is the host's behind
-// a FaultyFileSystem, so a test can make the N-th call of a kind fail, and
-// behind a ledger that notes, per host file, the bytes the host took. The
-// child's clock stands at midnight, 1 January 2000, and jumps ahead at every
-// reading, so the 5-second wait of a successful run costs no time.
+// standard output and standard error into files. The child's file system is
+// the host's behind a FaultyFileSystem, so a test can make the N-th call of
+// a kind fail, and behind a ledger that notes, per host file, the bytes the
+// host took. The child's clock stands at midnight, 1 January 2000, and
+// jumps ahead at every reading, so the 5-second wait of a successful run
+// costs no time.
 #pragma once
 
 #include <fcntl.h>
@@ -67,9 +68,10 @@ class WriteLedger final : public platform::ForwardingFileSystem {
 struct ChildRun {
   int status = -1;     // the exit status; -1 when the child did not exit
   std::string output;  // its standard output
+  std::string errors;  // its standard error
   bool fault_met = false;
-  std::array<int, 10> calls{};               // by FileSystemCall
-  std::map<std::string, std::size_t> taken;  // host path -> bytes the host took
+  std::array<int, platform::file_system_calls> calls{};  // by FileSystemCall
+  std::map<std::string, std::size_t> taken;              // host path -> bytes the host took
 };
 
 using FaultArrangement = std::function<void(platform::FaultyFileSystem&)>;
@@ -79,15 +81,18 @@ inline ChildRun run_program_in_child(const std::filesystem::path& directory,
   ScratchDir outside;  // for the child's standard output, away from its files
   const std::filesystem::path output_path = outside / "stdout";
   const std::filesystem::path report_path = outside / "report";
+  const std::filesystem::path errors_path = outside / "stderr";
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::setsid();  // no controlling terminal: no keyboard
     const int input = ::open("/dev/null", O_RDONLY);
     const int output = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (input < 0 || output < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (input < 0 || output < 0 || errors < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
+    ::dup2(errors, STDERR_FILENO);
     platform::ManualClock clock(60'000);
     platform::set_clock(&clock);
     platform::FaultyFileSystem faulty(platform::file_system());
@@ -102,7 +107,7 @@ inline ChildRun run_program_in_child(const std::filesystem::path& directory,
     std::FILE* report = std::fopen(report_path.c_str(), "w");
     if (report == nullptr) ::_exit(125);
     std::fprintf(report, "%d\n", faulty.fault_met() ? 1 : 0);
-    for (int call = 0; call < 10; ++call) {
+    for (std::size_t call = 0; call < platform::file_system_calls; ++call) {
       std::fprintf(report, "%d\n", faulty.calls(static_cast<platform::FileSystemCall>(call)));
     }
     for (const auto& [path, bytes] : ledger.taken)
@@ -116,6 +121,7 @@ inline ChildRun run_program_in_child(const std::filesystem::path& directory,
   ChildRun run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   run.output = read_file(output_path);
+  run.errors = read_file(errors_path);
   if (std::filesystem::exists(report_path)) {
     std::istringstream report(read_file(report_path));
     report >> run.fault_met;

@@ -1,7 +1,7 @@
 // The Windows platform's console pieces on a real console: the keyboard on
-// the console's input buffer and the standard output's screen. Built for
-// Windows; needs a console, so console_test.cc runs it under Wine on a
-// pseudo-terminal.
+// the console's input buffer, the standard output's screen and the window's
+// title. Built for Windows; needs a console, so console_test.cc runs it
+// under Wine on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,10 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "cases/texts.h"
 #include "platform/signals.h"
-#include "platform/windows_keyboard.h"
-#include "platform/windows_signals.h"
-#include "platform/windows_standard_streams.h"
+#include "windows/windows_keyboard.h"
+#include "windows/windows_signals.h"
+#include "windows/windows_standard_streams.h"
 
 namespace osplotm::platform {
 namespace {
@@ -280,6 +281,75 @@ TEST(ConsoleEmergencyExit, TheHandlerThreadWritesAWholeResetSequenceWhileTheRunK
     ::CloseHandle(process.hProcess);
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+std::wstring console_title() {
+  std::wstring title(32768, L'\0');
+  title.resize(::GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size())));
+  return title;
+}
+
+// osplotm.exe (beside this program) on this console, failing with a report
+// that waits for a key: while it waits the window's title is the
+// diagnostic line; after the key the title is the one it found.
+TEST(ConsoleTitle, TheReportsDiagnosticIsTheTitleWhileItWaitsAndTheTitleComesBack) {
+  wchar_t program[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  std::wstring osplotm(program, length);
+  osplotm.replace(osplotm.rfind(L'\\') + 1, std::wstring::npos, L"osplotm.exe");
+  wchar_t temporary[MAX_PATH];
+  ASSERT_GT(::GetTempPathW(MAX_PATH, temporary), 0u);
+  const std::wstring directory =
+      std::wstring(temporary) + L"osplotm-title-" + std::to_wstring(::GetCurrentProcessId());
+  ASSERT_TRUE(::CreateDirectoryW(directory.c_str(), nullptr));
+  const std::wstring configuration = directory + L"\\OSPLOTM.CFG";
+  // A configuration of one empty line: the source's name is read past its
+  // end, and the report waits.
+  const HANDLE file = ::CreateFileW(configuration.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(file, "\r\n", 2, &written, nullptr);
+  ::CloseHandle(file);
+
+  const std::wstring found = L"the title before osplotm";
+  ASSERT_TRUE(::SetConsoleTitleW(found.c_str()));
+  std::wstring line = L"\"" + osplotm + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               directory.c_str(), &startup, &process));
+  // The title changes once the report waits (or the program ended without).
+  std::wstring waiting = found;
+  for (int round = 0; round < 400 && waiting == found; ++round) {
+    if (::WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) break;
+    waiting = console_title();
+  }
+  // A key every 100 ms until it ends: the prompt first empties the keyboard.
+  const HANDLE input = console_input();
+  for (int round = 0; round < 100; ++round) {
+    if (::WaitForSingleObject(process.hProcess, 100) != WAIT_TIMEOUT) break;
+    type(input, {key('X', L'x', true), key('X', L'x', false)});
+  }
+  EXPECT_EQ(::WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  ::FlushConsoleInputBuffer(input);
+  ::CloseHandle(input);
+  const std::wstring after = console_title();
+  ::DeleteFileW(configuration.c_str());
+  ::DeleteFileW((directory + L"\\OSPLOTM.ERR").c_str());
+  ::RemoveDirectoryW(directory.c_str());
+
+  EXPECT_EQ(status, 255u);
+  const std::string expected = test::texts::diagnostic_start + test::texts::input_past_end;
+  EXPECT_TRUE(waiting.starts_with(std::wstring(expected.begin(), expected.end())))
+      << std::string(waiting.begin(), waiting.end());
+  EXPECT_EQ(after, found) << std::string(after.begin(), after.end());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
+#include "cases/texts.h"
 #include "support/file_tree.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
@@ -40,17 +41,20 @@ std::string required_environment(const char* name) {
 }
 
 // The Windows program under Wine, standard input and output the terminal.
-std::unique_ptr<PtyProcess> start_windows(const fs::path& directory) {
+std::unique_ptr<PtyProcess> start_windows(const fs::path& directory,
+                                          const std::vector<std::string>& arguments = {}) {
   required_environment("OSPLOTM_WINEPREFIX");
-  return std::make_unique<PtyProcess>(
-      std::vector<std::string>{required_environment("OSPLOTM_WINE_RUN"),
-                               required_environment("OSPLOTM_WINDOWS_BINARY")},
-      PtyOptions{directory, false});
+  std::vector<std::string> command = {required_environment("OSPLOTM_WINE_RUN"),
+                                      required_environment("OSPLOTM_WINDOWS_BINARY")};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return std::make_unique<PtyProcess>(command, PtyOptions{directory, false});
 }
 
-std::unique_ptr<PtyProcess> start_linux(const fs::path& directory) {
-  return std::make_unique<PtyProcess>(std::vector<std::string>{OSPLOTM_BINARY},
-                                      PtyOptions{directory, false});
+std::unique_ptr<PtyProcess> start_linux(const fs::path& directory,
+                                        const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> command = {OSPLOTM_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return std::make_unique<PtyProcess>(command, PtyOptions{directory, false});
 }
 
 std::unique_ptr<VTermScreen> screen_of(const std::string& output) {
@@ -157,7 +161,7 @@ TEST_F(WineConsole, TheFinalWaitShowsTheLinuxPanelAndAKeyEndsIt) {
 
   auto on_windows = start_windows(windows_tree());
   const termios found = on_windows->modes();
-  ASSERT_TRUE(on_windows->read_until(shows("Successful ......"), 20s)) << on_windows->output();
+  ASSERT_TRUE(on_windows->read_until(shows(texts::success_message), 20s)) << on_windows->output();
   // Every cell of the panel, once Wine has drawn them all.
   on_windows->read_until(
       [&](const std::string& output) {
@@ -182,15 +186,14 @@ TEST_F(WineConsole, TheReportWaitsForAKey) {
   write_both({{"OSPLOTM.CFG", "\r\n"}});
 
   auto on_linux = start_linux(linux_tree());
-  ASSERT_TRUE(on_linux->read_until(shows("Hit any key to return to system"), 20s));
+  ASSERT_TRUE(on_linux->read_until(shows(texts::return_prompt), 20s));
   const auto wanted = screen_of(on_linux->output());
   EXPECT_TRUE(keys_until_exit(*on_linux, 5s));
   EXPECT_EQ(on_linux->wait(), 255);
 
   auto on_windows = start_windows(windows_tree());
   const termios found = on_windows->modes();
-  ASSERT_TRUE(on_windows->read_until(shows("Hit any key to return to system"), 20s))
-      << on_windows->output();
+  ASSERT_TRUE(on_windows->read_until(shows(texts::return_prompt), 20s)) << on_windows->output();
   on_windows->read_until(
       [&](const std::string& output) {
         return cell_differences(*wanted, *screen_of(output)).empty();
@@ -209,11 +212,12 @@ TEST_F(WineConsole, TheReportWaitsForAKey) {
     const auto shown = screen_of(program->output());
     int prompt_row = 0;
     for (int row = 1; row <= VTermScreen::rows; ++row) {
-      if (shown->row_text(row).starts_with("Hit any key to return to system")) prompt_row = row;
+      if (shown->row_text(row).starts_with(texts::return_prompt)) prompt_row = row;
     }
     ASSERT_GT(prompt_row, 0) << program->output();
     ASSERT_LT(prompt_row, VTermScreen::rows);
-    EXPECT_TRUE(shown->row_text(prompt_row + 1).starts_with("osplotm: Input past end of file"))
+    EXPECT_TRUE(shown->row_text(prompt_row + 1)
+                    .starts_with(texts::diagnostic_start + texts::input_past_end))
         << shown->row_text(prompt_row + 1);
     EXPECT_EQ(shown->cursor_column(), 1);
     EXPECT_GT(shown->cursor_row(), prompt_row + 1);
@@ -225,7 +229,7 @@ TEST_F(WineConsole, TheFinalWaitEndsWithoutAKey) {
   const auto run = successful::runs().front();
   write_both(run.setup);
   auto on_windows = start_windows(windows_tree());
-  ASSERT_TRUE(on_windows->read_until(shows("Successful ......"), 20s));
+  ASSERT_TRUE(on_windows->read_until(shows(texts::success_message), 20s));
   EXPECT_TRUE(on_windows->wait_for_exit(15s));
   EXPECT_EQ(on_windows->wait(), 0);
   EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;
@@ -302,6 +306,50 @@ TEST(WineConsolePlatform, TheConsolePiecesPassTheirTestsOnATerminal) {
   const int status = tests.wait(60s);
   EXPECT_EQ(status, 0) << tests.output();
   EXPECT_TRUE(screen_shows(tests.output(), "[  PASSED  ]")) << tests.output();
+}
+
+// osplotm --show on the console: each screen as on Linux, a key at the
+// pause shows the next, q ends; the terminal given back.
+TEST_F(WineConsole, ShowDrawsTheScreensAsOnLinuxAndAKeyGoesOn) {
+  const std::string sample = read_file(fs::path(OSPLOTM_SOURCE_DIR) / "examples" / "GRAPHS.BBS");
+  write_both({{"GRAPHS.BBS", sample}});
+  const std::vector<std::string> show = {"--show", "GRAPHS.BBS"};
+  const std::string first = " GRAPHS.BBS, screen 1 of 4";
+  const std::string second = " GRAPHS.BBS, screen 2 of 4";
+
+  auto on_linux = start_linux(linux_tree(), show);
+  ASSERT_TRUE(on_linux->read_until(shows(first), 20s));
+  const auto wanted_first = screen_of(on_linux->output());
+  on_linux->send(" ");
+  ASSERT_TRUE(on_linux->read_until(shows(second), 20s));
+  const auto wanted_second = screen_of(on_linux->output());
+  on_linux->send("q");
+  EXPECT_EQ(on_linux->wait(), 0);
+
+  auto on_windows = start_windows(windows_tree(), show);
+  const termios found = on_windows->modes();
+  ASSERT_TRUE(on_windows->read_until(shows(first), 20s)) << on_windows->output();
+  on_windows->read_until(
+      [&](const std::string& output) {
+        return cell_differences(*wanted_first, *screen_of(output)).empty();
+      },
+      2s);
+  EXPECT_TRUE(same_cells(*wanted_first, *screen_of(on_windows->output())));
+  EXPECT_FALSE(on_windows->wait_for_exit(500ms)) << "the pause waits for a key";
+  on_windows->send(" ");
+  ASSERT_TRUE(on_windows->read_until(shows(second), 20s)) << on_windows->output();
+  on_windows->read_until(
+      [&](const std::string& output) {
+        return cell_differences(*wanted_second, *screen_of(output)).empty();
+      },
+      2s);
+  EXPECT_TRUE(same_cells(*wanted_second, *screen_of(on_windows->output())));
+  on_windows->send("q");
+  EXPECT_TRUE(on_windows->wait_for_exit(20s)) << "q ends";
+  EXPECT_EQ(on_windows->wait(), 0);
+  EXPECT_TRUE(on_windows->wait_for_close(20s)) << wine_console_left;
+  EXPECT_TRUE(screen_of(on_windows->output())->cursor_visible());
+  EXPECT_TRUE(same_modes(on_windows->modes(), found));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "cases/check_outcome.h"
+#include "cases/texts.h"
 #include "platform/host.h"
 #include "support/scratch_dir.h"
 
@@ -107,6 +109,7 @@ class HeldWhileTheRunGoes : public ::testing::TestWithParam<HeldDuringRun> {};
 
 // The run splits GRAPHS.BBS into OUT\OSPLOT1.BBS and OUT\OSPLOT2.BBS, which
 // hold older screens; a run that finds no source appends to OSPLOTM.ERR.
+// osplotm --check, run before it with the file held the same way, says so.
 TEST_P(HeldWhileTheRunGoes, TheRunEndsAsTheShareModesSay) {
   const HeldDuringRun& row = GetParam();
   ScratchDir dir;
@@ -122,6 +125,22 @@ TEST_P(HeldWhileTheRunGoes, TheRunEndsAsTheShareModesSay) {
       ::CreateFileW((dir / row.held).wstring().c_str(), access_of(row.holder), share_of(row.holder),
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE) << ::GetLastError();
+  // --check first, held as the run will be: it tells the run's class (2 for
+  // a failure) and changes nothing.
+  const DWORD checked =
+      run(L"\"" + windows_path(OSPLOTM_BINARY) + L"\" --check", dir.path(), dir / "CHECK.TXT");
+  const std::string plan = dir.read("CHECK.TXT");
+  EXPECT_EQ(checked, row.status == 0 ? 0u : 2u) << plan;
+  if (row.status != 0) {
+    EXPECT_NE(plan.find(check_failure_outcome(static_cast<int>(row.status))), std::string::npos)
+        << plan;
+  }
+  for (const char* name : {"OUT\\OSPLOT1.BBS", "OUT\\OSPLOT2.BBS", "OSPLOTM.ERR"}) {
+    // The file held may be closed to this process too.
+    if (std::string_view(name) != row.held) {
+      EXPECT_EQ(dir.read(name), old_text) << name;
+    }
+  }
   const DWORD status =
       run(L"\"" + windows_path(OSPLOTM_BINARY) + L"\"", dir.path(), dir / "STDOUT.TXT");
   ::CloseHandle(held);
@@ -137,10 +156,10 @@ TEST_P(HeldWhileTheRunGoes, TheRunEndsAsTheShareModesSay) {
       break;
     case 1:
       EXPECT_TRUE(log.starts_with(old_text) && log.size() > old_text.size()) << log;
-      EXPECT_EQ(output.find("Permission denied"), std::string::npos) << output;
+      EXPECT_EQ(output.find(texts::permission_denied), std::string::npos) << output;
       break;
     default:
-      EXPECT_NE(output.find("Permission denied"), std::string::npos) << output;
+      EXPECT_NE(output.find(texts::permission_denied), std::string::npos) << output;
       // The file held is as it was; a screen written before is whole.
       EXPECT_EQ(dir.read(row.held),
                 row.held == std::string_view("GRAPHS.BBS") ? screen_1 + screen_2 : old_text);
