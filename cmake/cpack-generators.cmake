@@ -22,10 +22,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   # /usr/bin/osplotm, the manual page and /usr/share/doc/osplotm.
   set(CPACK_INSTALL_CMAKE_PROJECTS "${linux};program;/;${linux};debian;/")
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
-  # bin/, share/man/ and share/doc/osplotm/ under one directory, to unpack
-  # into a prefix such as /usr/local.
+  # bin/ (the program linked static), share/man/ and share/doc/osplotm/
+  # under one directory, to unpack into a prefix such as /usr/local.
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_OSPLOTM_TARBALL}")
-  set(CPACK_INSTALL_CMAKE_PROJECTS "${linux};program;/;${linux};manual;/;${linux};tarball;/")
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${linux};manual;/;${linux};tarball;/")
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
   # One directory holding what the Windows build installs.
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_OSPLOTM_ZIP}")

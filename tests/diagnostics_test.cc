@@ -28,6 +28,7 @@
 #include "support/reliability_child_run.h"
 #include "support/scratch_dir.h"
 #include "support/terminal_run.h"
+#include "support/under_emulator.h"
 
 namespace osplotm::test {
 namespace {
@@ -364,6 +365,11 @@ class FailureTest : public ::testing::TestWithParam<Failure> {
 
 TEST_P(FailureTest, ReportsAsEverAndTellsTheFileAndTheCauseOnStandardError) {
   const Failure& failure = GetParam();
+  // Under qemu-user the limit of open files is the emulator's, and the
+  // script that starts it, which need more of them than the program.
+  if (under_qemu_user && failure.in_child == one_more_open_file) {
+    GTEST_SKIP() << "the open-file limit reaches qemu-user, not the program";
+  }
   write_tree(scratch_.path(), failure.setup);
   if (failure.read_only) make_read_only(scratch_ / failure.read_only);
   std::optional<HeldFile> held;

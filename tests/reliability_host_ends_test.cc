@@ -31,6 +31,7 @@
 #include "support/file_tree.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
+#include "support/under_emulator.h"
 #include "support/vterm_screen.h"
 
 namespace osplotm::test {
@@ -255,6 +256,9 @@ class EndingSignalTest : public ::testing::TestWithParam<SignalCase> {};
 // ending in CR LF.
 TEST_P(EndingSignalTest, HandsTheTerminalBackAndEndsByTheSignal) {
   const int signal = GetParam().signal;
+  // qemu-user keeps host real-time signals for itself and has none left to
+  // carry the program's highest one.
+  if (under_qemu_user && signal == SIGRTMAX) GTEST_SKIP() << "qemu-user cannot deliver SIGRTMAX";
   ScratchDir scratch;
   ScratchDir outside;
   const std::string source = many_screens(lines_a_screen);
