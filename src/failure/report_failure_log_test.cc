@@ -13,9 +13,9 @@
 #include "platform/clock.h"
 #include "state/program_state.h"
 #include "support/channel_test_support.h"
-#include "support/open_channel.h"
 #include "support/host_error_codes.h"
 #include "support/installed.h"
+#include "support/open_channel.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm {
