@@ -9,7 +9,9 @@
 #include "cases/texts.h"
 #include "common/process_end.h"
 #include "console/console.h"
+#include "failure/diagnostic.h"
 #include "failure/report_failure.h"
+#include "files/failure_detail.h"
 #include "files/text_channel.h"
 #include "platform/clock.h"
 #include "state/program_state.h"
@@ -53,7 +55,14 @@ class ReportFailureTest : public ::testing::Test {
     set_colour(7, 0);
     clear_screen();
   }
-  ~ReportFailureTest() override { close_all_quietly(); }
+  // A notice keeps its line for standard error and names its origin: none
+  // of it is left for the tests after.
+  ~ReportFailureTest() override {
+    close_all_quietly();
+    take_kept_lines();
+    failure_detail() = FailureDetail{};
+    set_origin("");
+  }
 
   // The exit status that report_failure ended the process with.
   int status_of(FailureKind kind) {

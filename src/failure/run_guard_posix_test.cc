@@ -17,11 +17,14 @@
 #include "common/process_end.h"
 #include "console/console.h"
 #include "console/console_output.h"
+#include "failure/diagnostic.h"
 #include "failure/fatal_error.h"
 #include "failure/run_guard.h"
+#include "files/failure_detail.h"
 #include "files/text_channel.h"
 #include "platform/keyboard.h"
 #include "posix/posix_terminal_calls.h"
+#include "state/program_state.h"
 #include "support/pty_process.h"
 #include "support/scratch_dir.h"
 #include "support/standard_error_on_terminal.h"
@@ -44,6 +47,13 @@ const std::string& prompt = test::texts::return_prompt;
 // Runs body through guarded_run; afterwards the terminal must have its
 // modes back and no byte of a key left over, else the status says which.
 int run_checked(void (*body)()) {
+  // A child of the test process: it starts as a new process of the
+  // program would, with nothing of the tests that ran before it.
+  set_start_state();
+  console() = Console{};
+  take_kept_lines();
+  failure_detail() = FailureDetail{};
+  set_origin("");
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
   termios before{};
   ::tcgetattr(tty, &before);
