@@ -270,6 +270,7 @@ class DosNamedDir {
   }
   DosNamedDir(const DosNamedDir&) = delete;
   DosNamedDir& operator=(const DosNamedDir&) = delete;
+  const fs::path& path() const { return path_; }
   fs::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
@@ -471,28 +472,44 @@ TEST_P(WindowsDiagnosticTest, GivesWindowsReasonAndTheShortNameThatReachesTheFil
   EXPECT_TRUE(again.errors.empty());
 }
 
+// One setup in a tree for each host, beside each other in `scratch`, and
+// each host's program run in its own with `arguments`.
+struct BothRuns {
+  fs::path linux_tree;
+  fs::path windows_tree;
+  Finished on_linux;
+  Finished on_windows;
+};
+BothRuns run_on_both_hosts(const fs::path& scratch, const FileTree& setup,
+                           const std::vector<std::string>& arguments) {
+  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
+  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
+  required_environment("OSPLOTM_WINEPREFIX");
+  BothRuns runs{scratch / "LINUX", scratch / "WINDOWS", {}, {}};
+  for (const fs::path& tree : {runs.linux_tree, runs.windows_tree}) {
+    fs::create_directories(tree);
+    write_tree(tree, setup);
+  }
+  std::vector<std::string> on_linux{OSPLOTM_BINARY};
+  std::vector<std::string> on_windows{wine_run, windows_binary};
+  on_linux.insert(on_linux.end(), arguments.begin(), arguments.end());
+  on_windows.insert(on_windows.end(), arguments.begin(), arguments.end());
+  runs.on_linux = finish(start(on_linux, runs.linux_tree), LineEnd::lf);
+  runs.on_windows = finish(start(on_windows, runs.windows_tree), LineEnd::crlf);
+  return runs;
+}
+
 // osplotm.exe --check prints the plan osplotm --check prints: the same
 // lines, but for the paths of the source and the output directory, the same
 // outcome and status; neither changes a file.
 TEST(CheckOnBothHosts, PrintsTheSamePlanAndChangesNothing) {
-  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
-  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
-  required_environment("OSPLOTM_WINEPREFIX");
   DosNamedDir scratch;
   const FileTree setup = {{"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"},
                           {"GRAPHS.BBS", "@CLS@a\r\n@PAUSE@\r\n@CLS@b\r\n@CLS@c\r\n@PAUSE@\r\n"},
                           {"OUT/", ""},
                           {"OUT/OSPLOT5.BBS", "older\r\n"}};
-  const fs::path linux_tree = scratch / "LINUX";
-  const fs::path windows_tree = scratch / "WINDOWS";
-  for (const fs::path& tree : {linux_tree, windows_tree}) {
-    fs::create_directories(tree);
-    write_tree(tree, setup);
-  }
-
-  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree), LineEnd::lf);
-  const Finished on_windows =
-      finish(start({wine_run, windows_binary, "--check"}, windows_tree), LineEnd::crlf);
+  const auto [linux_tree, windows_tree, on_linux, on_windows] =
+      run_on_both_hosts(scratch.path(), setup, {"--check"});
 
   EXPECT_EQ(on_linux.status, 1);
   EXPECT_EQ(on_windows.status, on_linux.status);
@@ -584,9 +601,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CheckOnBothHosts, TellsTheSameScreenWarnings) {
-  const std::string windows_binary = required_environment("OSPLOTM_WINDOWS_BINARY");
-  const std::string wine_run = required_environment("OSPLOTM_WINE_RUN");
-  required_environment("OSPLOTM_WINEPREFIX");
   DosNamedDir scratch;
   std::string tall = "@CLS@\r\n";
   for (int row = 1; row <= 24; ++row) tall += "row\r\n";
@@ -594,15 +608,8 @@ TEST(CheckOnBothHosts, TellsTheSameScreenWarnings) {
       {"OSPLOTM.CFG", "GRAPHS.BBS\r\nOUT\r\n"},
       {"GRAPHS.BBS", tall + "@O7@\xe2\x94\x80@PAUSE@\r\n\x1a" + "SAUCE00" + std::string(121, ' ')},
       {"OUT/", ""}};
-  const fs::path linux_tree = scratch / "LINUX";
-  const fs::path windows_tree = scratch / "WINDOWS";
-  for (const fs::path& tree : {linux_tree, windows_tree}) {
-    fs::create_directories(tree);
-    write_tree(tree, setup);
-  }
-  const Finished on_linux = finish(start({OSPLOTM_BINARY, "--check"}, linux_tree), LineEnd::lf);
-  const Finished on_windows =
-      finish(start({wine_run, windows_binary, "--check"}, windows_tree), LineEnd::crlf);
+  const auto [linux_tree, windows_tree, on_linux, on_windows] =
+      run_on_both_hosts(scratch.path(), setup, {"--check"});
   EXPECT_EQ(on_linux.status, 1);
   EXPECT_EQ(on_windows.status, 1);
   const std::vector<std::string> linux_warnings = program_lines(on_linux.output, LineEnd::lf);
