@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "failure/diagnostic.h"
 #include "files/directory_search.h"
@@ -25,8 +28,14 @@ constexpr int configuration_channel = 1;
 struct Ending {
   int status = 0;
   std::string what;                 // for a failure: which, for the outcome line
+  std::size_t run_warnings = 0;     // the lines the run would warn with
   std::size_t screen_warnings = 0;  // of the check alone, not the run's
 };
+
+// "1 warning", "2 warnings".
+std::string counted(std::int64_t count, std::string_view thing) {
+  return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
+}
 
 // A failure notice ends the run before anything is split: its line, then
 // the entry the notice appends to OSPLOTM.ERR, whose open is checked as
@@ -38,8 +47,8 @@ Ending notice(CheckResult& result, FailureKind kind, bool configuration_there = 
 }
 
 std::string file_line(const SplitOutput& file) {
-  return output_file_name(file.number) + ": " + std::to_string(file.lines) +
-         (file.lines == 1 ? " line, " : " lines, ") + std::to_string(file.bytes) + " bytes\n";
+  return output_file_name(file.number) + ": " + counted(file.lines, "line") + ", " +
+         std::to_string(file.bytes) + " bytes\n";
 }
 
 // The output directory, once an open reached it, and the files planned.
@@ -81,10 +90,11 @@ Ending check_into(CheckResult& result, SplitRecord& plan) {
     throw;
   }
   add_files(result, plan);
-  for (const std::string& warning : split_warnings(plan)) {
+  const std::vector<std::string> warnings = split_warnings(plan);
+  for (const std::string& warning : warnings) {
     result.text += one_line(std::string(warning_prefix) + warning) + "\n";
   }
-  return {0, "", add_screen_warnings(result, plan)};
+  return {0, "", warnings.size(), add_screen_warnings(result, plan)};
 }
 
 std::int64_t bytes_planned(const SplitRecord& plan) {
@@ -102,15 +112,13 @@ void add_outcome(CheckResult& result, const Ending& ending, const SplitRecord& p
                    ending.what + ")\n";
     return;
   }
-  const std::size_t warnings = split_warnings(plan).size();
-  result.status = warnings == 0 && ending.screen_warnings == 0 ? 0 : 1;
+  result.status = ending.run_warnings == 0 && ending.screen_warnings == 0 ? 0 : 1;
   result.text += "outcome: a run would succeed";
-  if (warnings != 0) {
-    result.text += " with " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
-  }
+  if (ending.run_warnings != 0)
+    result.text += " with " + counted(static_cast<std::int64_t>(ending.run_warnings), "warning");
   result.text += " (status 0)";
-  if (const std::size_t screens = ending.screen_warnings; screens != 0) {
-    result.text += "; " + std::to_string(screens) + (screens == 1 ? " warning" : " warnings") +
+  if (ending.screen_warnings != 0) {
+    result.text += "; " + counted(static_cast<std::int64_t>(ending.screen_warnings), "warning") +
                    " of the screens, which the check alone gives";
   }
   if (const std::int64_t bytes = bytes_planned(plan); bytes != 0) {
