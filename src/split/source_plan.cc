@@ -154,7 +154,7 @@ std::vector<std::string> split_warnings(const SplitRecord& plan) {
               " screens (" + lines_text(file.first_line, file.lines) + ")";
     } else if (file.screens == 0) {
       about = output_file_name(file.number) +
-              " holds no @CLS@ line (a @PAUSE@ line too many ended " + "the screen before it)";
+              " holds no @CLS@ line (a @PAUSE@ line too many ended the screen before it)";
     }
     if (!about.empty()) unpaired += (unpaired.empty() ? "" : ", ") + about;
   }

@@ -43,7 +43,6 @@ class WindowsFileSystem final : public FileSystem {
   HostError seek(int handle, std::int64_t position) override;
   HostError close(int handle) override;
   HostError remove(const std::string& path) override;
-
   HostError truncate(int handle, std::int64_t length) override;
   HostError can_remove(const std::string& path) override;
 };
