@@ -18,7 +18,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "cases/failing_runs.h"
 #include "cases/successful_runs.h"
 #include "support/file_tree.h"
+#include "support/log_stamp.h"
 #include "support/scratch_dir.h"
 
 namespace osplotm::test {
@@ -107,11 +107,6 @@ std::string with_tree_named(std::string text, const fs::path& tree) {
     }
   }
   return text;
-}
-
-std::string without_time_and_date(const std::string& log) {
-  static const std::regex stamp(R"(Time: \d\d:\d\d:\d\d    Date: \d\d-\d\d-\d{4})");
-  return std::regex_replace(log, stamp, "Time: hh:mm:ss    Date: mm-dd-yyyy");
 }
 
 Finished finish(const Started& started) {

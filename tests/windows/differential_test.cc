@@ -43,6 +43,7 @@
 #include "cases/successful_runs.h"
 #include "cases/texts.h"
 #include "support/file_tree.h"
+#include "support/log_stamp.h"
 #include "support/pty_process.h"
 #include "support/vterm_screen.h"
 
@@ -237,13 +238,6 @@ Finished finish(const Started& started, LineEnd end) {
   fs::remove(started.output);
   fs::remove(started.errors);
   return finished;
-}
-
-// The log with its time and date lines masked: the one thing the clock of
-// each run decides.
-std::string without_time_and_date(const std::string& log) {
-  static const std::regex stamp(R"(Time: \d\d:\d\d:\d\d    Date: \d\d-\d\d-\d{4})");
-  return std::regex_replace(log, stamp, "Time: hh:mm:ss    Date: mm-dd-yyyy");
 }
 
 // A fresh directory whose full path is a DOS path too (/tmp/DF123456), so
